@@ -53,6 +53,35 @@ double InverterElemento(double x, int code, double p)
     }
 }
 
+bool NoDominioInversa(double t, int code, double p)
+{
+    if (std::isnan(t))
+        return false;
+    switch (code) {
+    case 0: return p == 1.0 || (p > 0 ? t >= 0 : t > 0);
+    case 2: case 6: case 7: return t > 0;
+    case 4: case 5: return t >= 0;
+    default: return true;
+    }
+}
+
+int LadoSemLimite(double t, int code, double p)
+{
+    if (std::isnan(t) || NoDominioInversa(t, code, p))
+        return 0;
+    return InversaDecrescente(code, p) ? 1 : -1;
+}
+
+bool InversaDecrescente(int code, double p)
+{
+    return code == 2 || code == 6 || code == 7 || (code == 0 && p < 0);
+}
+
+const char* TextoSemLimite(int lado)
+{
+    return lado > 0 ? "sem limite superior nesta transformação" : lado < 0 ? "sem limite inferior nesta transformação" : "";
+}
+
 bool CompararPrimeiro(const std::pair<double, double>& a, const std::pair<double, double>& b)
 {
     return a.first < b.first;

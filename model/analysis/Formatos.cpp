@@ -3,6 +3,7 @@
 #include "framework/Locale.h"
 #include "framework/Figures.h"
 
+#include <QLabel>
 #include <QLocale>
 
 #include <cmath>
@@ -22,6 +23,16 @@ QString Formatar(const char* formato, double v)
     if (!std::isfinite(v))
         return QStringLiteral("Erro");
     return fw::formatPattern(QString::fromLatin1(formato), v);
+}
+
+void NotaEmBranco(QLabel* nota, const QStringList& motivos)
+{
+    QStringList linhas;
+    for (const QString& porque : motivos)
+        if (!porque.isEmpty())
+            linhas << QStringLiteral("Em branco: %1").arg(porque);
+    nota->setText(linhas.join(u'\n'));
+    nota->setVisible(!linhas.isEmpty());
 }
 
 }  // namespace analysis

@@ -58,6 +58,13 @@ double em(const Eigen::MatrixXd& m, Eigen::Index r, Eigen::Index c)
     return r >= 0 && c >= 0 && r < m.rows() && c < m.cols() ? m(r, c) : std::nan("");
 }
 
+// A correlation of the list: blank when it has none (ranked last, as -1.7e308; the model's own
+// figures say why).
+QString figuraLista(double v)
+{
+    return std::isfinite(v) && v > -1e308 ? analysis::Formatar("%5.4f", v) : QString();
+}
+
 QString markup(int a, double reg, double est)
 {
     return QStringLiteral(
@@ -69,7 +76,7 @@ QString markup(int a, double reg, double est)
                "<Border Grid.Column='2' BorderBrush='Blue' BorderThickness='1' Margin='4,0,0,0'><TextBlock "
                "TextAlignment='Center' Foreground='Blue'>%3</TextBlock></Border></Grid>")
         .arg(a + 1)
-        .arg(analysis::Formatar("%5.4f", reg), analysis::Formatar("%5.4f", est));
+        .arg(figuraLista(reg), figuraLista(est));
 }
 
 }  // namespace
@@ -294,13 +301,24 @@ void CResultados::MostrarModelo(int a)
     using analysis::Formatar;
     const double creg = em(r.CorrelacaoReg, a, 0);
     const double cest = em(r.CorrelacaoEst, a, 0);
-    texto(6208, QStringLiteral("%1 -  %2  /  %3").arg(a + 1).arg(Formatar("%8.7G", creg * creg), Formatar("%8.7G", cest * cest)));
+    // The estimate's figures without value (a fitted value outside the inverse's domain) are blank
+    // with the reason; its determination keeps the sign of its correlation (worse than the mean).
+    const QString motivoEst = QString::fromUtf8(TextoIndefinicao(IndefinicaoEstimativa(creg, cest)));
+    auto estimativa = [&](const char* formato, double v) { return motivoEst.isEmpty() ? Formatar(formato, v) : QString(); };
+    texto(6208, QStringLiteral("%1 -  %2  /  %3")
+                    .arg(a + 1)
+                    .arg(Formatar("%8.7G", creg * creg), estimativa("%8.7G", cest * std::fabs(cest))));
+    if (auto* e = item<QPlainTextEdit>(6208))
+        e->setToolTip(motivoEst);
 
     // The verdict of the d shown: the browsed model's, at the ordering variable's row.
     QString dw;
     const double d = r.SeleMod && r.Metodo != -1 ? em(r.DW, r.Metodo, a) : -1.0;
     // All residuals 0 (an exact fit): d is 0/0, and blank with the reason.
     const bool dwSemValor = std::isnan(d);
+    // Not computed yet: blank, and the empty box says so in grey, and how to compute it.
+    const QString dwNaoCalculado =
+        r.SeleMod && r.Metodo != -1 ? QString() : QStringLiteral("Não calculado: \"Estatística Durbin Watson\"");
     if (r.SeleMod && r.Metodo != -1 && !dwSemValor) {
         const wchar_t* veredito = nullptr;
         const wchar_t* nivel = nullptr;
@@ -314,8 +332,10 @@ void CResultados::MostrarModelo(int a)
     // The figures over the residual variance are blank, with the reason, when it is 0 or has none.
     const QString motivo = QString::fromUtf8(
         TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, em(r.DesvioPadraoReg, a, 0))));
-    if (auto* e = item<QPlainTextEdit>(6211))
-        e->setToolTip(dwSemValor ? motivo : QString());
+    if (auto* e = item<QPlainTextEdit>(6211)) {
+        e->setToolTip(dwSemValor ? motivo : dwNaoCalculado);
+        e->setPlaceholderText(dwNaoCalculado);
+    }
     auto figura = [&](int id, const QString& t) {
         texto(id, motivo.isEmpty() ? t : QString());
         if (auto* e = item<QPlainTextEdit>(id))
@@ -327,7 +347,9 @@ void CResultados::MostrarModelo(int a)
     const double sig = (dfn > 0 && dfd > 0 && !std::isnan(f)) ? 1.0 - SignificanciaF(f, dfn, dfd) : std::nan("");
     figura(6225, QStringLiteral("%1\n%2").arg(Formatar("%-9.2f", f), Formatar("%3.2f", sig)));
     texto(6210, QStringLiteral("%1\n%2").arg(Formatar("%-9.5G", em(r.DesvioPadraoReg, a, 0)),
-                                             Formatar("%-9.5G", em(r.DesvioPadraoEst, a, 0))));
+                                             estimativa("%-9.5G", em(r.DesvioPadraoEst, a, 0))));
+    if (auto* e = item<QPlainTextEdit>(6210))
+        e->setToolTip(motivoEst);
     const int outliers = a < r.Outliers.size() ? r.Outliers[a] : 0;
     const double parcela = r.NdConsid > 0 ? 100.0 * outliers / r.NdConsid : std::nan("");
     figura(6244, QString::asprintf("%-4.1d", outliers) + QStringLiteral("(%1%)").arg(Formatar("%3.2f", parcela)));
@@ -336,8 +358,7 @@ void CResultados::MostrarModelo(int a)
         return std::isfinite(v) ? QString::asprintf("%3.3d", int(v)) : QStringLiteral("Erro");
     };
     figura(6258, QStringLiteral("%1 - %2 - %3").arg(banda(0), banda(1), banda(2)));
-    m_nota->setText(motivo.isEmpty() ? QString() : QStringLiteral("Em branco: %1").arg(motivo));
-    m_nota->setVisible(!motivo.isEmpty());
+    analysis::NotaEmBranco(m_nota, {motivo, motivoEst});
 
     // Coefficients: the dependent's row carries the intercept.
     static const char* const dep[] = {" ", "y", "1/y", "ln(y)", "y²", "y½", "1/y²", "1/y½"};
@@ -384,7 +405,7 @@ void CResultados::MostrarModelo(int a)
                            ? r.Transformacoes(ultima, a)
                            : 1;
     const double grauDep = em(r.grau, ultima, a);
-    const bool decrescente = codDep == 2 || codDep == 6 || codDep == 7;
+    const bool decrescente = InversaDecrescente(codDep, grauDep);
     for (int i = 0; i < r.NdProj && i < m_itens->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_itens->topLevelItem(i);
         // An item nobody filled in (the empty row a new model starts with) has no value to show.
@@ -394,6 +415,10 @@ void CResultados::MostrarModelo(int a)
             continue;
         }
         double valor = std::nan(""), superior = std::nan(""), inferior = std::nan("");
+        // A bound past the inverse's domain leaves its side of the interval open (never a negative
+        // price); an estimate past it is no value ("Erro").
+        int abertoSuperior = 0, abertoInferior = 0;
+        bool noDominio = false;
         if (preparada && i < m_Dados.XProjTransf.rows()) {
             const Eigen::VectorXd x = m_Dados.XProjTransf.row(i).transpose();
             double f = equacao(x);
@@ -401,21 +426,36 @@ void CResultados::MostrarModelo(int a)
                 f -= s * s;
             const double q = alavancagem(x);
             const double meia = std::sqrt(q) * s * m_dT;
+            noDominio = NoDominioInversa(f, codDep, grauDep);
+            abertoSuperior = LadoSemLimite(f + meia, codDep, grauDep);
+            abertoInferior = LadoSemLimite(f - meia, codDep, grauDep);
             valor = DestransformarValor(f, codDep, grauDep);
-            superior = DestransformarValor(f + meia, codDep, grauDep);
-            inferior = DestransformarValor(f - meia, codDep, grauDep);
+            superior = abertoSuperior ? std::nan("") : DestransformarValor(f + meia, codDep, grauDep);
+            inferior = abertoInferior ? std::nan("") : DestransformarValor(f - meia, codDep, grauDep);
         }
         QString tv, tmax, tmin, tamp, tpmax, tpmin;
-        const bool finito = std::isfinite(valor) && std::isfinite(superior) && std::isfinite(inferior) && valor != 0.0;
+        const bool finito = noDominio && std::isfinite(valor) && valor != 0.0 &&
+                            (std::isfinite(superior) || abertoSuperior) && (std::isfinite(inferior) || abertoInferior);
         if (finito) {
             FormatDouble(tv, valor, 2);
-            FormatDouble(decrescente ? tmin : tmax, superior, 2);
-            FormatDouble(decrescente ? tmax : tmin, inferior, 2);
+            const auto limite = [](QString& t, double v, int aberto) {
+                if (aberto)
+                    t = QString::fromUtf8(TextoSemLimite(aberto));
+                else
+                    FormatDouble(t, v, 2);
+            };
+            limite(decrescente ? tmin : tmax, superior, abertoSuperior);
+            limite(decrescente ? tmax : tmin, inferior, abertoInferior);
+            // A share of an open side has no value: blank.
             const double pMax = std::fabs(superior - valor) / valor * 100.0;
             const double pMin = std::fabs(inferior - valor) / valor * 100.0;
-            FormatDouble(tamp, pMin + pMax, 2);
-            FormatDouble(tpmax, pMax, 2);
-            FormatDouble(tpmin, pMin, 2);
+            const auto parcela = [](QString& t, double v) {
+                if (std::isfinite(v))
+                    FormatDouble(t, v, 2);
+            };
+            parcela(tamp, pMin + pMax);
+            parcela(tpmax, pMax);
+            parcela(tpmin, pMin);
         } else {
             tv = tmax = tmin = tamp = tpmax = tpmin = QStringLiteral("Erro");
         }

@@ -65,9 +65,16 @@ const char* TextoIndefinicao(Indefinicao motivo)
     case Indefinicao::RegressaoExata:
         return "Ajuste exato da regressão: o desvio padrão da estimativa é nulo.";
     case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
+    case Indefinicao::ForaDoDominio:
+        return "Estimativa fora do domínio: um valor ajustado não tem inverso na transformação da variável dependente.";
     case Indefinicao::Nenhuma: break;
     }
     return "";
+}
+
+Indefinicao IndefinicaoEstimativa(double correlReg, double correlEst)
+{
+    return std::isnan(correlEst) && std::isfinite(correlReg) ? Indefinicao::ForaDoDominio : Indefinicao::Nenhuma;
 }
 
 Indefinicao IndefinicaoVariancia(int n, int p, double sqResid)

@@ -22,6 +22,7 @@ enum class Indefinicao
     AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
     RegressaoExata,  // another fit's residuals divided by the regression's deviation, which is 0
     AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
+    ForaDoDominio,   // a fitted value has no inverse in the dependent's transformation (1/y of 0 or less)
 };
 
 // The rule of dependence of every least-squares fit. The fit works on the design centred on its
@@ -166,6 +167,11 @@ const char* TextoIndefinicao(Indefinicao motivo);
 // its significance, the residual bands and outliers, standardised residuals, Cook's distances) are
 // undefined for a model of n rows, p independents and residual sum of squares sqResid, as stored.
 Indefinicao IndefinicaoVariancia(int n, int p, double sqResid);
+
+// Why the estimate scale's figures of a model (its correlation, determination and deviation there)
+// have no value, from the figures stored: ForaDoDominio when the regression's correlation has one
+// and the estimate's has none (a fitted value left the inverse's domain), else Nenhuma.
+Indefinicao IndefinicaoEstimativa(double correlReg, double correlEst);
 
 // Everything the fit of one model writes, on the transformed scale unless told. A figure without
 // a value is not a number, and `Indefinida` says why.

@@ -10,6 +10,7 @@
 #include "charts/Plotvia.h"
 #include "framework/DocTemplate.h"
 #include "framework/Locale.h"
+#include "framework/Numbers.h"
 #include "framework/StringTable.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
@@ -326,7 +327,8 @@ QString Equacao(const CModelo& m, QString* emBranco)
     case 3: s = QStringLiteral("ln (%1) = ").arg(nome); break;
     case 4: s = nome + QStringLiteral("² = "); break;
     case 5: s = nome + QStringLiteral("½ = "); break;
-    case 6: s = QStringLiteral("1/%1² = ").arg(nome); break;
+    // The name is joined, not set through arg(): arg() would read "%1²" as the placeholder %12.
+    case 6: s = QStringLiteral("1/") + nome + QStringLiteral("² = "); break;
     case 7: s = QStringLiteral("1/%1½ = ").arg(nome); break;
     default: break;
     }
@@ -417,7 +419,12 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
     {
         const QList<int> w = {4320, 2880};
         const double rReg = estatistica(m, r.CorrelacaoReg);
-        const QString correlacao = num("%8.7f", rReg) + QStringLiteral(" / ") + num("%8.7f", estatistica(m, r.CorrelacaoEst));
+        const double rEst = estatistica(m, r.CorrelacaoEst);
+        // The estimate's correlation without value (a fitted value outside the inverse's domain)
+        // is blank, and the reason follows the table.
+        const QString motivoEst = QString::fromUtf8(TextoIndefinicao(IndefinicaoEstimativa(rReg, rEst)));
+        const QString correlacao =
+            num("%8.7f", rReg) + QStringLiteral(" / ") + (motivoEst.isEmpty() ? num("%8.7f", rEst) : QString());
         // The stored figure is the F statistic's probability: the significance is its complement, in percent.
         const double significancia = 100.0 * (1.0 - estatistica(m, r.SignificanciaModelo));
         e.tabela({linhaTabela({QStringLiteral("Estatísticas do modelo"), QStringLiteral("Valor")}, w, Linha::Cabecalho),
@@ -426,6 +433,8 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
                   linhaTabela({QStringLiteral("Fisher - Snedecor:"), figura(num("%-9.2f", estatistica(m, r.FCalculado)))}, w, Linha::Corpo, Qt::AlignRight),
                   linhaTabela({QStringLiteral("Significância do modelo (%):"), figura(num("%3.2f", significancia))}, w, Linha::Corpo, Qt::AlignRight)});
         nota();
+        if (!motivoEst.isEmpty())
+            e.valor(QStringLiteral("Em branco: %1").arg(motivoEst));
     }
 
     e.secao(QStringLiteral("Normalidade dos resíduos:"));
@@ -475,16 +484,27 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         const double sqt = estatistica(m, r.SQTotal);
         const int glExp = r.NvConsid - 1;
         const int glRes = r.NdConsid - r.NvConsid;
+        // Each column in one notation: sums of squares too small for three decimals (a 1/y² model's)
+        // show their significant digits in exponent notation, never as 0,000.
+        const double somas[] = {sqt - sqr, sqr, sqt};
+        const double medios[] = {(sqt - sqr) / double(glExp), sqr / double(glRes)};
+        auto coluna = [&num](const double* valores, std::size_t n) {
+            const fw::Digits digitos = fw::columnDigits(valores, n, 3);
+            return [&num, digitos](double v) {
+                return digitos == fw::Digits::Exponent && std::isfinite(v) ? fw::formatExponent(v, 3) : num("%4.3f", v);
+            };
+        };
+        const auto soma = coluna(somas, std::size(somas));
+        const auto medio = coluna(medios, std::size(medios));
         e.tabela({linhaTabela({QStringLiteral("Fonte de variação"), QStringLiteral("Soma dos Quadrados"),
                                QStringLiteral("Graus de Liberdade"), QStringLiteral("Quadrado Médio"), QStringLiteral("F")},
                               w, Linha::Cabecalho),
-                  linhaTabela({QStringLiteral("Explicada"), num("%4.3f", sqt - sqr), Inteiro("%4d", glExp),
-                               num("%4.3f", (sqt - sqr) / double(glExp)), figura(num("%4.3f", estatistica(m, r.FCalculado)))},
+                  linhaTabela({QStringLiteral("Explicada"), soma(somas[0]), Inteiro("%4d", glExp), medio(medios[0]),
+                               figura(num("%4.3f", estatistica(m, r.FCalculado)))},
                               w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Não Explicada"), num("%4.3f", sqr), Inteiro("%4d", glRes),
-                               num("%4.3f", sqr / double(glRes))},
+                  linhaTabela({QStringLiteral("Não Explicada"), soma(somas[1]), Inteiro("%4d", glRes), medio(medios[1])},
                               w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Total"), num("%4.3f", sqt), Inteiro("%4d", r.NdConsid - 1)}, w, Linha::Corpo,
+                  linhaTabela({QStringLiteral("Total"), soma(somas[2]), Inteiro("%4d", r.NdConsid - 1)}, w, Linha::Corpo,
                               Qt::AlignRight)});
         nota();
     }
@@ -776,7 +796,10 @@ void ComporResumoProjecao(QTextDocument& doc, const CModelo& m, const Itens& ind
     c.write(QStringLiteral("\n"), valor);
     lista(true);
     grupo(8, {9, 10, 11, 12});
+    // The line between the groups carries no bullet of its own.
+    lista(false);
     c.write(QStringLiteral("\n"), valor);
+    lista(true);
     grupo(13, {14, 15}, true);
     lista(false);
 }

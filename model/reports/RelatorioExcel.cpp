@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -373,8 +374,14 @@ void Relatorio::folhaModelo()
         real(ws, linha, 4, b);
     };
     dupla(21, "Coef. de correlação", rReg, rEst);
-    dupla(22, "Coef. de determinação", rReg * rReg, rEst * rEst);
+    // The estimate's determination keeps the sign of its correlation (worse than the mean).
+    dupla(22, "Coef. de determinação", rReg * rReg, rEst * std::fabs(rEst));
     dupla(23, "Desvio padrão", relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg"), relatorio::Ler(r.DesvioPadraoEst, NeSelec, 0, "DesvioPadraoEst"));
+    // The estimate's column blank: why, beside it.
+    if (const char* porque = TextoIndefinicao(IndefinicaoEstimativa(rReg, rEst)); *porque) {
+        rotulo->Apply();
+        ws.PutText(24, 4, std::string("Em branco: ") + porque);
+    }
     destaque->Apply();
     ws.PutText(25, 1, "Normalidade:");
     valorCinza->Apply();
@@ -683,13 +690,18 @@ void Relatorio::folhaEstimativas()
     // The items are valued as the projection window values them with its first settings (80 %,
     // "Moda"), so both show the same figures; each interval is written smaller bound first.
     Eigen::VectorXd valor, inferior, superior;
+    // A bound past the inverse's domain is the side it leaves open, in words as the window says it.
+    Eigen::ArrayXi abertoInferior, abertoSuperior;
     CProjecaoRL projecao;
     const bool comValores = calc && np > 0 && projecao.Preparar(m, d);
     if (comValores) {
         const CProjecaoRL::Resultado res = projecao.Projetar(CProjecaoRL::ItensDaProjecao(m, d).topRows(np), 4, 0);
         valor = res.yHat;
-        inferior = projecao.Decrescente() ? res.icMax : res.icMin;
-        superior = projecao.Decrescente() ? res.icMin : res.icMax;
+        const bool decrescente = projecao.Decrescente();
+        inferior = decrescente ? res.icMax : res.icMin;
+        superior = decrescente ? res.icMin : res.icMax;
+        abertoInferior = res.abertos.col(decrescente ? 1 : 0);
+        abertoSuperior = res.abertos.col(decrescente ? 0 : 1);
     }
     for (int p = 0; p < np; ++p) {
         avancar();
@@ -702,8 +714,13 @@ void Relatorio::folhaEstimativas()
             if (VarDep >= 0 && VarDep < Nv)
                 real(ws, 5 + p, VarDep + 2, valor(p));
             real(ws, 5 + p, Nv + 2, valor(p));
-            real(ws, 5 + p, Nv + 3, inferior(p));
-            real(ws, 5 + p, Nv + 4, superior(p));
+            for (const auto& [coluna, v, aberto] : {std::tuple{Nv + 3, inferior(p), abertoInferior(p)},
+                                                    std::tuple{Nv + 4, superior(p), abertoSuperior(p)}}) {
+                if (aberto != 0)
+                    ws.PutText(5 + p, coluna, CProjecaoRL::SemLimite(aberto).toStdString());
+                else
+                    real(ws, 5 + p, coluna, v);
+            }
         }
     }
 }

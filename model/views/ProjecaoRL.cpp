@@ -62,7 +62,8 @@ bool CProjecaoRL::Preparar(CModelo& modelo, CDadosModelo& dados)
     const int depEn = modelo.VarToEnabledIndex(r.VarDep);
     m_codDep = depEn >= 0 ? m_cod[depEn] : 1;
     m_expDep = depEn >= 0 ? m_exp[depEn] : 1.0;
-    m_bDecrescente = m_codDep == 2 || m_codDep == 6 || m_codDep == 7;
+    // A negative power reverses the order too: its smaller bound is the minimum as well.
+    m_bDecrescente = InversaDecrescente(m_codDep, m_expDep);
     m_s = (m_sel >= 0 && m_sel < r.DesvioPadraoReg.rows() && r.DesvioPadraoReg.cols() > 0)
               ? r.DesvioPadraoReg(m_sel, 0)
               : 0.0;
@@ -156,6 +157,20 @@ QString CProjecaoRL::NaoPreenchido()
     return QStringLiteral("O item não foi preenchido: informe os valores das variáveis para avaliá-lo.");
 }
 
+QString CProjecaoRL::SemLimite(int lado)
+{
+    return QString::fromUtf8(TextoSemLimite(lado));
+}
+
+QString CProjecaoRL::MotivoSemLimite(int lado)
+{
+    if (lado == 0)
+        return {};
+    return QStringLiteral("Sem limite %1 nesta transformação: o limite na escala da regressão fica fora do domínio "
+                          "da inversa.")
+        .arg(lado > 0 ? QStringLiteral("superior") : QStringLiteral("inferior"));
+}
+
 QString CProjecaoRL::Impedimento(const Eigen::VectorXd& item, bool* foraDoDominio) const
 {
     if (foraDoDominio)
@@ -219,7 +234,8 @@ CProjecaoRL::Resultado CProjecaoRL::Projetar(const Eigen::MatrixXd& itens, int n
             continue;
         const double e = m_equacao(Eigen::VectorXd(xt.row(i).transpose()));
         const double y = DestransformarValor(e + shift, m_codDep, m_expDep);
-        if (!std::isfinite(y) || !std::isfinite(e)) {
+        // An estimate whose inverse leaves the dependent's scale (a 1/y of 0 or less) is no price.
+        if (!std::isfinite(y) || !std::isfinite(e) || !NoDominioInversa(e + shift, m_codDep, m_expDep)) {
             motivo = QStringLiteral("A estimativa deste item não pode ser representada na escala da variável dependente.");
             r.erros[size_t(i)] = 1;
             continue;
@@ -235,6 +251,7 @@ CProjecaoRL::Resultado CProjecaoRL::Projetar(const Eigen::MatrixXd& itens, int n
     r.icMax.setConstant(n, kNaN);
     r.ipMin.setConstant(n, kNaN);
     r.ipMax.setConstant(n, kNaN);
+    r.abertos.setZero(n, 4);
     if (r.falha != FalhaIntervalos::Nenhuma)
         return r;
     for (Eigen::Index i = 0; i < n; ++i) {
@@ -243,10 +260,14 @@ CProjecaoRL::Resultado CProjecaoRL::Projetar(const Eigen::MatrixXd& itens, int n
         const double e = r.yHatT[i];
         const double c = t * m_s * std::sqrt(r.h[i]);
         const double q = t * m_s * std::sqrt(r.h[i] + 1.0);
-        r.icMin[i] = DestransformarValor(e - c, m_codDep, m_expDep);
-        r.icMax[i] = DestransformarValor(e + c, m_codDep, m_expDep);
-        r.ipMin[i] = DestransformarValor(e - q, m_codDep, m_expDep);
-        r.ipMax[i] = DestransformarValor(e + q, m_codDep, m_expDep);
+        // A bound whose inverse leaves the dependent's scale leaves that side of the interval
+        // open: no value, never a negative price or a maximum below the minimum.
+        const double limites[4] = {e - c, e + c, e - q, e + q};
+        Eigen::VectorXd* destinos[4] = {&r.icMin, &r.icMax, &r.ipMin, &r.ipMax};
+        for (int k = 0; k < 4; ++k) {
+            r.abertos(i, k) = LadoSemLimite(limites[k], m_codDep, m_expDep);
+            (*destinos[k])[i] = r.abertos(i, k) != 0 ? kNaN : DestransformarValor(limites[k], m_codDep, m_expDep);
+        }
     }
     return r;
 }
@@ -293,8 +314,11 @@ Eigen::MatrixXd CProjecaoRL::Curva(const Eigen::VectorXd& item, int j, int nivel
     const int codA = j < m_cod.size() ? m_cod[j] : 1;
     const double expA = j < m_exp.size() ? m_exp[j] : 1.0;
     for (int k = 0; k < 21; ++k) {
+        // A value outside the inverse's domain has no point on the dependent's scale.
         for (int col = 0; col < 5; ++col)
-            c(k, col) = (m_codDep >= 0 && m_codDep <= 7) ? InverterElemento(c(k, col), m_codDep, m_expDep) : c(k, col);
+            c(k, col) = !NoDominioInversa(c(k, col), m_codDep, m_expDep) ? kNaN
+                        : (m_codDep >= 0 && m_codDep <= 7)              ? InverterElemento(c(k, col), m_codDep, m_expDep)
+                                                                        : c(k, col);
         c(k, 5) = (codA >= 0 && codA <= 7) ? InverterElemento(c(k, 5), codA, expA) : c(k, 5);
     }
     return c;

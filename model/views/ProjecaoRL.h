@@ -35,6 +35,10 @@ public:
         Eigen::VectorXd yHat;   // the dependent's own scale
         Eigen::VectorXd h;      // leverage
         Eigen::VectorXd icMin, icMax, ipMin, ipMax;
+        // Per item, for icMin, icMax, ipMin and ipMax in that order: the side of the dependent's
+        // scale the bound leaves open (LadoSemLimite) when its regression-scale value lies outside
+        // the inverse's domain, the bound then NaN; 0 for a bound with a value.
+        Eigen::ArrayXXi abertos;
         FalhaIntervalos falha = FalhaIntervalos::Nenhuma;
         std::vector<QString> motivos;  // empty text for a valued item
         // Items whose values the model's transformations cannot take, or whose estimate cannot
@@ -51,6 +55,10 @@ public:
     QString Impedimento(const Eigen::VectorXd& item, bool* foraDoDominio = nullptr) const;
     // The text of an item left unfilled.
     static QString NaoPreenchido();
+    // What a bound shows for the side it leaves open (+1 above, -1 below); empty for 0.
+    static QString SemLimite(int lado);
+    // Why that side is open, in a sentence.
+    static QString MotivoSemLimite(int lado);
 
     // The statistics of the considered rows and the selected model's transformed sample and
     // leverage. False when the model is not calculated or has no considered row.
@@ -61,7 +69,8 @@ public:
     const Eigen::VectorXd& Media() const { return m_media; }
     const Eigen::VectorXd& Minimo() const { return m_min; }
     const Eigen::VectorXd& Maximo() const { return m_max; }
-    // The dependent's code in the selected model reverses the order of values (1/x, 1/x², 1/√x).
+    // The dependent's code in the selected model reverses the order of values (1/x, 1/x², 1/√x, a
+    // negative power).
     bool Decrescente() const { return m_bDecrescente; }
     int CodigoDependente() const { return m_codDep; }
     // The selected model's coefficients, intercept first.

@@ -1,5 +1,7 @@
 #include "ProjetarGrafView.h"
 
+#include "ProjecaoRL.h"
+
 #include "ProjetarFrame.h"
 #include "ProjetarViews.h"
 
@@ -165,18 +167,27 @@ void CProjetarGrafView::PreencherLinha(int p, int mode)
     const Eigen::MatrixXd& c = *m_pCurva;
     kit::ReportRecords* registros = GetReportCtrl().GetRecords();
     const double valores[] = {c(p, 5), c(p, 0), c(p, 1), c(p, 2), c(p, 3), c(p, 4)};
-    if (mode == 1 || p >= registros->GetCount()) {
-        auto* r = new CMessageRecord_Res;
+    // A bound of an estimate that has one but none itself lies past the inverse's domain: that
+    // side of the interval is open.
+    auto motivo = [&](int i) {
+        return i >= 2 && std::isnan(valores[i]) && std::isfinite(valores[1])
+                   ? CProjecaoRL::SemLimite(m_bDecrescente ? 1 : -1)
+                   : QString();
+    };
+    const bool nova = mode == 1 || p >= registros->GetCount();
+    kit::ReportRecord* r = nova ? new CMessageRecord_Res : registros->GetAt(p);
+    if (nova)
         AddIntItem(r, p + 1);
-        for (double v : valores)
-            AddDoubleItem(r, v, 2, 0, 0);
-        registros->Add(r);
-        return;
+    for (int i = 0; i < 6; ++i) {
+        auto* item = nova ? AddDoubleItem(r, valores[i], 2, 0, 0)
+                          : dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(i + 1));
+        if (!item)
+            continue;
+        item->SetValue(valores[i]);
+        item->SetMotivo(motivo(i));
     }
-    kit::ReportRecord* r = registros->GetAt(p);
-    for (int i = 0; i < 6; ++i)
-        if (auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(i + 1)))
-            item->SetValue(valores[i]);
+    if (nova)
+        registros->Add(r);
 }
 
 void CProjetarGrafView::DesenharGrafico()

@@ -39,6 +39,9 @@ public:
     CProjetarDadosView* m_pDados = nullptr;
     int m_nVarVinculada = -1;
     bool m_bUnitario = false;
+    // The dependent's code reverses the order of values: a bound without value then leaves the
+    // interval open above, else below.
+    bool m_bDecrescente = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -14,6 +14,7 @@
 #include "model/data/DataIds.h"
 #include "model/doc/VantroDoc.h"
 #include "model/doc/VantroView.h"
+#include "model/fit/ModeloLinear.h"
 #include "model/fit/RNA.h"
 #include "widgets/CellGridDelegate.h"
 #include "widgets/GridColumn.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace projecao;
 
@@ -374,8 +376,7 @@ void CProjetarFormView::OnInitialUpdate()
     PrepararRegressao();
     for (kit::PropertyGridItem* i : m_itensNumericos)
         i->SetDescription(DescreverVariavel(int(i->GetItemData())));
-    if (CProjetarFrame* f = GetFrame(); f && f->m_pEstimativa)
-        f->m_pEstimativa->SetReadOnly(m_proj.CodigoDependente() != 3);
+    ajustarEstimativa();
     m_strPosicao = fw::LoadString(IDS_POSICAO);
     AtualizarPosicao();
     if (!m_itensNumericos.empty())
@@ -394,14 +395,21 @@ void CProjetarFormView::preencherCorrelacoes()
     kit::PropertyGridItem* c = f->m_pCorrelacao;
     c->RemoveAllConstraints();
     auto valor = [](const Eigen::MatrixXd& m, int i) { return i < m.rows() && m.cols() > 0 ? m(i, 0) : 0.0; };
-    for (int i = 0; i < r.Ne; ++i)
+    for (int i = 0; i < r.Ne; ++i) {
+        const double reg = valor(r.CorrelacaoReg, i), est = valor(r.CorrelacaoEst, i);
+        // The estimate's correlation without value is blank; the item's tip says why.
+        const bool semEstimativa = IndefinicaoEstimativa(reg, est) != Indefinicao::Nenhuma;
         c->AddConstraint(QStringLiteral("%1 - %2 / %3")
                              .arg(i + 1)
-                             .arg(fw::formatPattern(QStringLiteral("%8.7f"), valor(r.CorrelacaoReg, i)),
-                                  fw::formatPattern(QStringLiteral("%8.7f"), valor(r.CorrelacaoEst, i))),
+                             .arg(fw::formatPattern(QStringLiteral("%8.7f"), reg),
+                                  semEstimativa ? QString() : fw::formatPattern(QStringLiteral("%8.7f"), est)),
                          i);
-    if (r.NeSelec >= 0 && r.NeSelec < c->GetConstraintCount())
+    }
+    if (r.NeSelec >= 0 && r.NeSelec < c->GetConstraintCount()) {
         c->SetValue(c->GetConstraint(r.NeSelec).text);
+        c->SetTooltip(QString::fromUtf8(
+            TextoIndefinicao(IndefinicaoEstimativa(valor(r.CorrelacaoReg, r.NeSelec), valor(r.CorrelacaoEst, r.NeSelec)))));
+    }
 }
 
 void CProjetarFormView::OnUpdate(fw::View*, qint64 hint, QObject*)
@@ -427,8 +435,7 @@ void CProjetarFormView::OnUpdate(fw::View*, qint64 hint, QObject*)
     SetDocument(d);
     if (hint == 2) {
         PrepararRegressao();
-        if (CProjetarFrame* f = GetFrame(); f && f->m_pEstimativa)
-            f->m_pEstimativa->SetReadOnly(m_proj.CodigoDependente() != 3);
+        ajustarEstimativa();
         preencherCorrelacoes();
     }
     PreencherItem();
@@ -441,6 +448,25 @@ void CProjetarFormView::OnActivateView(bool activate, fw::View* activated, fw::V
         m_itensNumericos.front()->Select();
         m_grid->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void CProjetarFormView::ajustarEstimativa()
+{
+    CProjetarFrame* f = GetFrame();
+    if (!f || !f->m_pEstimativa)
+        return;
+    kit::PropertyGridItem* e = f->m_pEstimativa;
+    const bool logaritmo = m_proj.CodigoDependente() == 3;
+    // Only a dependent in ln offers the mode, the median and the mean. Under any other code the
+    // estimate, the inverse of the regression's, is the median of the dependent: the item says so
+    // (and the summary's heading with it), and the choice made for ln comes back with an ln model.
+    if (!logaritmo && !e->GetReadOnly())
+        m_strEstimativaLn = e->GetValue();
+    e->SetReadOnly(!logaritmo);
+    if (!logaritmo)
+        e->SetValue(QStringLiteral("Mediana"));
+    else if (!m_strEstimativaLn.isEmpty())
+        e->SetValue(std::exchange(m_strEstimativaLn, QString()));
 }
 
 bool CProjetarFormView::PrepararRegressao()
@@ -661,17 +687,24 @@ void CProjetarFormView::ExibirEstimativas(int item, bool todas)
     g->viewport()->update();
     if (!f || !f->m_pRLMinimo)
         return;
+    // A figure without value says why: in its tip and in the grid's help panel.
+    auto mostrar = [](kit::PropertyGridItem* i, const QString& valor, const QString& motivo = QString()) {
+        i->SetValue(valor);
+        i->SetTooltip(motivo);
+        i->SetDescription(motivo);
+    };
     if (m_res.Erro(item)) {
         // Values the model cannot take: the estimates read "Erro", as the list's cell does.
         limparResultados(false);
         const QString erro = QStringLiteral("Erro");
+        const QString& motivo = m_res.motivos[size_t(item)];
         kit::PropertyGridItem** direto = m_bUnitario ? f->m_pUnitario : f->m_pTotal;
         for (int i = 0; i < 3; ++i)
-            direto[i]->SetValue(erro);
-        f->m_pRLMinimo->SetValue(erro);
-        f->m_pRLMaximo->SetValue(erro);
-        (m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[0]->SetValue(erro);
-        (m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[1]->SetValue(erro);
+            mostrar(direto[i], erro, motivo);
+        mostrar(f->m_pRLMinimo, erro, motivo);
+        mostrar(f->m_pRLMaximo, erro, motivo);
+        mostrar((m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[0], erro, motivo);
+        mostrar((m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[1], erro, motivo);
         return;
     }
     if (!m_res.Avaliado(item)) {
@@ -692,44 +725,71 @@ void CProjetarFormView::ExibirEstimativas(int item, bool todas)
     const double e = m_res.yHat[item];
     f->m_pRLMinimo->SetValue(formatar(e * 0.85, dec));
     f->m_pRLMaximo->SetValue(formatar(e * 1.15, dec));
-    double lo = m_res.icMin[item], hi = m_res.icMax[item];
-    double plo = m_res.ipMin[item], phi = m_res.ipMax[item];
+    // The bounds with the side each leaves open where its inverse leaves the dependent's scale.
+    struct Limite {
+        double v;
+        int aberto;
+    };
+    const auto limite = [&](const Eigen::VectorXd& v, int k) {
+        return Limite{v[item], item < m_res.abertos.rows() ? m_res.abertos(item, k) : 0};
+    };
+    Limite lo = limite(m_res.icMin, 0), hi = limite(m_res.icMax, 1);
+    Limite plo = limite(m_res.ipMin, 2), phi = limite(m_res.ipMax, 3);
     if (m_proj.Decrescente()) {
         std::swap(lo, hi);
         std::swap(plo, phi);
     }
     const bool temVinculo = m_nVarVinculada >= 0 && m_dVinculada != 0.0;
     const double w = m_dVinculada;
-    auto derivar = [&](double v) -> QString {
-        if (!temVinculo || std::isnan(v))
-            return {};
-        return formatar(m_bUnitario ? v * w : v / w, dec);
+    // Why a derived value is blank: no base variable, or the item's base value is 0.
+    QString semDerivado;
+    if (m_nVarVinculada < 0 || m_nVarVinculada >= Nv)
+        semDerivado = QStringLiteral("A variável dependente não tem variável base (a área a que o seu valor se refere): "
+                                     "o valor %1 não é calculado.")
+                          .arg(m_bUnitario ? QStringLiteral("total") : QStringLiteral("unitário"));
+    else if (!temVinculo)
+        semDerivado = QStringLiteral("O item tem valor 0 na variável base \"%1\": o valor %2 não é calculado.")
+                          .arg(QString::fromStdWString(m.Variaveis.Nome[size_t(m_nVarVinculada)]),
+                               m_bUnitario ? QStringLiteral("total") : QStringLiteral("unitário"));
+    auto direto = [&](kit::PropertyGridItem* i, const Limite& l) {
+        if (l.aberto != 0)
+            mostrar(i, CProjecaoRL::SemLimite(l.aberto), CProjecaoRL::MotivoSemLimite(l.aberto));
+        else
+            mostrar(i, formatarLimite(l.v, dec));
     };
-    kit::PropertyGridItem** direto = m_bUnitario ? f->m_pUnitario : f->m_pTotal;
-    kit::PropertyGridItem** derivado = m_bUnitario ? f->m_pTotal : f->m_pUnitario;
-    direto[0]->SetValue(formatarLimite(lo, dec));
-    direto[1]->SetValue(formatar(e, dec));
-    direto[2]->SetValue(formatarLimite(hi, dec));
-    derivado[0]->SetValue(derivar(lo));
-    derivado[1]->SetValue(derivar(e));
-    derivado[2]->SetValue(derivar(hi));
+    auto derivar = [&](kit::PropertyGridItem* i, const Limite& l) {
+        if (!temVinculo)
+            mostrar(i, QString(), semDerivado);
+        else if (l.aberto != 0)
+            mostrar(i, CProjecaoRL::SemLimite(l.aberto), CProjecaoRL::MotivoSemLimite(l.aberto));
+        else
+            mostrar(i, std::isnan(l.v) ? QString() : formatar(m_bUnitario ? l.v * w : l.v / w, dec));
+    };
+    kit::PropertyGridItem** diretos = m_bUnitario ? f->m_pUnitario : f->m_pTotal;
+    kit::PropertyGridItem** derivados = m_bUnitario ? f->m_pTotal : f->m_pUnitario;
+    direto(diretos[0], lo);
+    mostrar(diretos[1], formatar(e, dec));
+    direto(diretos[2], hi);
+    derivar(derivados[0], lo);
+    derivar(derivados[1], Limite{e, 0});
+    derivar(derivados[2], hi);
     // The prediction pairs: total first, then unit.
     kit::PropertyGridItem** pd = m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao;
     kit::PropertyGridItem** pv = m_bUnitario ? f->m_pPredicao : f->m_pPredicao + 2;
-    pd[0]->SetValue(formatarLimite(plo, dec));
-    pd[1]->SetValue(formatarLimite(phi, dec));
-    pv[0]->SetValue(derivar(plo));
-    pv[1]->SetValue(derivar(phi));
+    direto(pd[0], plo);
+    direto(pd[1], phi);
+    derivar(pv[0], plo);
+    derivar(pv[1], phi);
     auto rotulo = [&](const char* nome, double pct) {
         return std::isnan(pct) ? QString::fromUtf8(nome)
                                : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(nome), percentual(pct, dec));
     };
-    direto[0]->SetCaption(rotulo("Minimo", (e - lo) / e * 100.0));
-    direto[2]->SetCaption(rotulo("Máximo", (hi - e) / e * 100.0));
-    pd[0]->SetCaption(rotulo("Minimo", (e - plo) / e * 100.0));
-    pd[1]->SetCaption(rotulo("Máximo", (phi - e) / e * 100.0));
-    derivado[0]->SetCaption(QStringLiteral("Mínimo"));
-    derivado[2]->SetCaption(QStringLiteral("Máximo"));
+    diretos[0]->SetCaption(rotulo("Minimo", (e - lo.v) / e * 100.0));
+    diretos[2]->SetCaption(rotulo("Máximo", (hi.v - e) / e * 100.0));
+    pd[0]->SetCaption(rotulo("Minimo", (e - plo.v) / e * 100.0));
+    pd[1]->SetCaption(rotulo("Máximo", (phi.v - e) / e * 100.0));
+    derivados[0]->SetCaption(QStringLiteral("Mínimo"));
+    derivados[2]->SetCaption(QStringLiteral("Máximo"));
     pv[0]->SetCaption(m_bUnitario ? QStringLiteral("Mínimo") : QStringLiteral("Mínimo (IP)"));
     pv[1]->SetCaption(m_bUnitario ? QStringLiteral("Máximo") : QStringLiteral("Máximo (IP)"));
 }
@@ -739,20 +799,20 @@ void CProjetarFormView::limparResultados(bool redes)
     CProjetarFrame* f = GetFrame();
     if (!f || !f->m_pRLMinimo)
         return;
-    for (int i = 0; i < 3; ++i) {
-        f->m_pUnitario[i]->SetValue({});
-        f->m_pTotal[i]->SetValue({});
+    // Values and the reasons given for blanks.
+    for (kit::PropertyGridItem* i : {f->m_pUnitario[0], f->m_pUnitario[1], f->m_pUnitario[2], f->m_pTotal[0],
+                                     f->m_pTotal[1], f->m_pTotal[2], f->m_pPredicao[0], f->m_pPredicao[1],
+                                     f->m_pPredicao[2], f->m_pPredicao[3], f->m_pRLMinimo, f->m_pRLMaximo}) {
+        i->SetValue({});
+        i->SetTooltip({});
+        i->SetDescription({});
     }
-    for (int i = 0; i < 4; ++i) {
-        f->m_pPredicao[i]->SetValue({});
+    for (int i = 0; i < 4; ++i)
         f->m_pPredicao[i]->SetCaption(i % 2 == 0 ? QStringLiteral("Mínimo") : QStringLiteral("Máximo"));
-    }
     for (kit::PropertyGridItem** grupo : {f->m_pUnitario, f->m_pTotal}) {
         grupo[0]->SetCaption(QStringLiteral("Mínimo"));
         grupo[2]->SetCaption(QStringLiteral("Máximo"));
     }
-    f->m_pRLMinimo->SetValue({});
-    f->m_pRLMaximo->SetValue({});
     if (redes && f->m_pRNAUnitario)
         for (kit::PropertyGridItem* i : {f->m_pRNAUnitario, f->m_pRNATotal, f->m_pRNAMinimo, f->m_pRNAMaximo})
             i->SetValue({});
@@ -917,7 +977,10 @@ CProjetarTabView::CProjetarTabView(CVantroDoc* doc, QWidget* parent) : fw::View(
     m_pGraf->m_pCurva = &m_pForm->m_curva;
     m_pGraf->m_pDados = m_pDados;
     // Each new curve is drawn at once, rows rebuilt.
-    connect(m_pForm, &CProjetarFormView::curvaCalculada, m_pGraf, [this] { m_pGraf->Atualizar(1); });
+    connect(m_pForm, &CProjetarFormView::curvaCalculada, m_pGraf, [this] {
+        m_pGraf->m_bDecrescente = m_pForm->Projecao().Decrescente();
+        m_pGraf->Atualizar(1);
+    });
     m_pTabs->InsertItem(0, QStringLiteral("Estimativa"), m_pForm);
     m_pTabs->InsertItem(1, QStringLiteral("Pontos Máx/Mín - RL"), m_pGraf);
     m_pTabs->InsertItem(2, QStringLiteral("Estimativas"), m_pDados);

@@ -112,6 +112,8 @@ private:
     // Empties the regression's results in the frame, and the networks' too when asked.
     void limparResultados(bool redes);
     void preencherCorrelacoes();
+    // "Estimativa pela": a choice only for a dependent in ln; the median for any other code.
+    void ajustarEstimativa();
     void encaminhar(int id);
     modeldoc::CResumoProjecao resumo() const;
 
@@ -125,6 +127,8 @@ private:
     // The item last told that it cannot be valued, and why.
     int m_nItemAvisado = -1;
     QString m_strAvisado;
+    // The estimate chosen for an ln model while another code shows the median.
+    QString m_strEstimativaLn;
 };
 
 class CProjetarTabView : public fw::View, public modeldoc::IEditorModelo {

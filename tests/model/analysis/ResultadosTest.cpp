@@ -6,6 +6,7 @@
 #include "framework/ProgramFolder.h"
 #include "model/Estatistica.h"
 #include "model/analysis/ListaColunas.h"
+#include "model/fit/ModeloLinear.h"
 #include "model/analysis/Resultados.h"
 #include "widgets/MarkupComboBox.h"
 
@@ -226,6 +227,49 @@ TEST_F(ModelFitResultados, NonFiniteFiguresShowErroAndUndefinedOnesTheirReason)
         EXPECT_FALSE(nota->isHidden());
         EXPECT_EQ(nota->text(), QStringLiteral("Em branco: ") + QString::fromUtf8(caso.motivo));
     }
+}
+
+// On the estimate's scale: a model whose fitted value left the inverse's domain (the search stores
+// its correlation and deviation there as no number) shows them blank with the reason, never
+// "Erro"; a model worse than the mean keeps the sign of its determination with its correlation's;
+// d not computed yet says so in its empty box.
+TEST_F(ModelFitResultados, EstimateFiguresWithoutValueSayWhyAndKeepTheirSign)
+{
+    CModeloResultados& r = m.Resultados;
+    r.Transformacoes(2, 1) = 6;
+    r.CorrelacaoEst(1, 0) = std::nan("");
+    r.DesvioPadraoEst(1, 0) = std::nan("");
+    r.DesvioPadraoEst(0, 0) = 40.0;
+    r.CorrelacaoEst(2, 0) = -0.4394;
+    auto dlg = abrir();
+    auto* dw = dlg->findChild<QPlainTextEdit*>(QStringLiteral("6211"));
+    ASSERT_NE(dw, nullptr);
+    EXPECT_TRUE(dw->toPlainText().isEmpty());
+    EXPECT_TRUE(dw->placeholderText().contains(QStringLiteral("Estatística Durbin Watson"))) << dw->placeholderText().toStdString();
+    EXPECT_EQ(dw->toolTip(), dw->placeholderText());
+    QLabel* nota = nullptr;
+    for (QLabel* l : dlg->findChildren<QLabel*>())
+        if (l->wordWrap())
+            nota = l;
+    ASSERT_NE(nota, nullptr);
+    EXPECT_TRUE(nota->isHidden());
+    EXPECT_EQ(dlg->Texto(6210).split(u'\n').value(1).trimmed(), QStringLiteral("40"));
+
+    const QString motivo = QString::fromUtf8(TextoIndefinicao(Indefinicao::ForaDoDominio));
+    dlg->MostrarModelo(1);
+    EXPECT_FALSE(dlg->Texto(6208).contains(QStringLiteral("Erro"))) << dlg->Texto(6208).toStdString();
+    EXPECT_TRUE(dlg->Texto(6208).endsWith(QStringLiteral("/  "))) << dlg->Texto(6208).toStdString();
+    EXPECT_TRUE(dlg->Texto(6210).split(u'\n').value(1).isEmpty()) << dlg->Texto(6210).toStdString();
+    for (const int id : {6208, 6210})
+        EXPECT_EQ(dlg->findChild<QPlainTextEdit*>(QString::number(id))->toolTip(), motivo) << id;
+    EXPECT_FALSE(nota->isHidden());
+    EXPECT_EQ(nota->text(), QStringLiteral("Em branco: ") + motivo);
+
+    // r = -0,4394 beside a determination of -0,1930724: worse than the mean, as its correlation.
+    dlg->MostrarModelo(2);
+    EXPECT_TRUE(dlg->Texto(6208).endsWith(QStringLiteral("-0,1930724"))) << dlg->Texto(6208).toStdString();
+    EXPECT_TRUE(nota->isHidden());
+    quoraltest::screenshot(dlg.get(), QStringLiteral("Resultados_sem_estimativa"));
 }
 
 // An item nobody filled in shows blank; an item whose value the model cannot give (ln(y) of a

@@ -10,6 +10,7 @@
 #include "framework/Launcher.h"
 #include "framework/ProgramFolder.h"
 #include "model/doc/ModelWindows.h"
+#include "model/fit/ModeloLinear.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace reportstest;
@@ -70,6 +72,36 @@ TEST_F(ModelReportTest, WorkbookOfACalculatedAndAnUncalculatedModelReadsBack)
         // A sound model is read inside its matrices only.
         EXPECT_EQ(relatorio::TomarLeiturasForaDaMatriz(), QStringList());
     }
+}
+
+// The "Modelo" sheet's figures of the estimate: a determination keeps its correlation's sign (the
+// model worse than the mean), and figures a fitted value outside the inverse's domain leaves
+// without value are blank with the reason beside them.
+TEST_F(ModelReportTest, TheEstimateColumnKeepsItsSignAndSaysWhyItIsBlank)
+{
+    CModelo m;
+    CDadosModelo d(engine.get());
+    montar(m, d);
+    const auto exportar = modeldoc::windows().Find(modeldoc::ExportarExcel);
+    ASSERT_TRUE(exportar);
+    const int s = m.Resultados.NeSelec;
+    m.Resultados.CorrelacaoEst(s, 0) = -0.4394;
+    const QString negativa = dir.filePath(QStringLiteral("negativa.xlsx"));
+    ASSERT_TRUE(exportar(d, negativa));
+    auto ws = engine->Open(negativa.toStdString())->WorksheetByName("Modelo");
+    EXPECT_DOUBLE_EQ(ws->GetReal(21, 4), -0.4394);
+    EXPECT_NEAR(ws->GetReal(22, 4), -0.4394 * 0.4394, 1e-15);
+    EXPECT_EQ(ws->GetText(24, 4), "");
+
+    m.Resultados.CorrelacaoEst(s, 0) = std::numeric_limits<double>::quiet_NaN();
+    m.Resultados.DesvioPadraoEst(s, 0) = std::numeric_limits<double>::quiet_NaN();
+    const QString fora = dir.filePath(QStringLiteral("fora.xlsx"));
+    ASSERT_TRUE(exportar(d, fora));
+    ws = engine->Open(fora.toStdString())->WorksheetByName("Modelo");
+    for (int linha : {21, 22, 23})
+        EXPECT_EQ(ws->GetText(linha, 4), "") << linha;
+    EXPECT_TRUE(std::isfinite(ws->GetReal(21, 2, std::nan(""))));
+    EXPECT_EQ(ws->GetText(24, 4), std::string("Em branco: ") + TextoIndefinicao(Indefinicao::ForaDoDominio));
 }
 
 TEST_F(ModelReportTest, AFailedReportKeepsTheOldFileAndSaysWhy)

@@ -21,6 +21,7 @@
 #include "framework/Application.h"
 #include "framework/DocTemplate.h"
 #include "framework/MainFrame.h"
+#include "framework/Numbers.h"
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
 #include "model/MotorPlanilha.h"
@@ -285,6 +286,82 @@ TEST_F(StatReport, ReportOfTheFittedModelWithAndWithoutLnDependent)
         compararComArquivo(semFiguras(bytes), QString::fromLatin1(caso.golden));
         doc->OnCloseDocument();
         flush();
+    }
+}
+
+// Section 8 writes the regression's equation with the dependent's transformation on its left side,
+// as the model's equation window does, for every transformation: "1/Preço² = " reads the square
+// ("%1²" given to arg() was the placeholder 12, and the report read "1/Preço = ").
+TEST_F(StatReport, TheEquationOfEveryTransformationOfTheDependent)
+{
+    CVantroDoc* doc = abrirModelo(false);
+    ASSERT_NE(doc, nullptr);
+    CModelo& m = doc->m_Modelo;
+    CModeloResultados& r = m.Resultados;
+    const int dep = r.NvConsid - 1;
+    const QString esquerdas[] = {QStringLiteral("Preço^2,00 = "), QStringLiteral("Preço = "), QStringLiteral("1/Preço = "),
+                                 QStringLiteral("ln (Preço) = "), QStringLiteral("Preço² = "), QStringLiteral("Preço½ = "),
+                                 QStringLiteral("1/Preço² = "), QStringLiteral("1/Preço½ = ")};
+    for (int codigo = 0; codigo < 8; ++codigo) {
+        SCOPED_TRACE(codigo);
+        r.Transformacoes(dep, r.NeSelec) = codigo;
+        r.grau(dep, r.NeSelec) = codigo == 0 ? 2.0 : 1.0;
+        QTextDocument texto;
+        relatorio::ComporRelatorio(texto, m, doc->m_Dados);
+        const QStringList l = linhas(texto);
+        qsizetype i = l.indexOf(QRegularExpression(QStringLiteral("^8 \\) Equação de regressão.*")));
+        ASSERT_GE(i, 0) << l.join('\n').toStdString();
+        while (++i < l.size() && l[i].isEmpty()) {
+        }
+        ASSERT_LT(i, l.size());
+        EXPECT_TRUE(l[i].startsWith(esquerdas[codigo] + relatorio::Numero("%-+1.10G", r.b(dep, r.NeSelec))))
+            << l[i].toStdString();
+    }
+}
+
+// A 1/y² model of prices in the hundreds of thousands: its sums of squares are some 1e-22. The
+// analysis of variance shows their significant digits, each column in one notation, where three
+// decimals showed 0,000. The fit of the largest sale is below 0 in 1/y²: the estimate's correlation
+// is blank, with the reason after its table.
+TEST_F(StatReport, TheFiguresOfAnInverseSquareModelShowTheirDigitsOrWhyTheyHaveNone)
+{
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    reportstest::montar(m, d, false, 0);
+    m.Variaveis.TransformacaoRL << 1, 1, 0, 0, 6;
+    for (const auto& l : d.Linhas)
+        l->Valores[3] *= 1000.0;
+    ASSERT_TRUE(ajustar(m, d));
+    const CModeloResultados& r = m.Resultados;
+    ASSERT_EQ(r.Transformacoes(2, r.NeSelec), 6);
+    const double sqr = r.SQResiduos(r.NeSelec, 0), sqt = r.SQTotal(r.NeSelec, 0);
+    ASSERT_LT(sqt, 1e-15);
+    QTextDocument texto;
+    relatorio::ComporRelatorio(texto, m, d);
+    const QStringList l = linhas(texto);
+    const auto celulas = [&l](const QString& fonte) {
+        for (const QString& s : l)
+            if (s.startsWith(fonte + QLatin1Char('|')))
+                return s.split(QLatin1Char('|'));
+        return QStringList();
+    };
+    const QStringList explicada = celulas(QStringLiteral("Explicada")), naoExplicada = celulas(QStringLiteral("Não Explicada")),
+                      total = celulas(QStringLiteral("Total"));
+    ASSERT_EQ(explicada.size(), 5) << l.join('\n').toStdString();
+    const struct {
+        QString texto;
+        double valor;
+    } somas[] = {{explicada[1], sqt - sqr}, {naoExplicada[1], sqr}, {total[1], sqt},
+                 {explicada[3], (sqt - sqr) / 2}, {naoExplicada[3], sqr / (r.NdConsid - 3)}};
+    const QString correlacao = QStringLiteral("Coeficiente de correlação:|") + relatorio::Numero("%8.7f", r.CorrelacaoReg(r.NeSelec, 0))
+                               + QStringLiteral(" / ");
+    ASSERT_TRUE(std::isnan(r.CorrelacaoEst(r.NeSelec, 0)));
+    EXPECT_TRUE(l.contains(correlacao)) << l.join('\n').toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("Em branco: ") + QString::fromUtf8(TextoIndefinicao(Indefinicao::ForaDoDominio))));
+    for (const auto& c : somas) {
+        EXPECT_TRUE(c.texto.contains(QStringLiteral("E-"))) << c.texto.toStdString();
+        // Three significant digits.
+        EXPECT_NEAR(fw::parseNumber(c.texto).value_or(0), c.valor, 5e-3 * c.valor) << c.texto.toStdString();
     }
 }
 
@@ -585,7 +662,7 @@ TEST_F(StatReport, ProjectionSummaryFromTheProjectionItems)
                            QString(), QStringLiteral("• Intervalo Predição")}));
     EXPECT_EQ(l.mid(inicio + 20, 9),
               QStringList({QStringLiteral("• \tMínimo = v9"), QStringLiteral("• \tMáximo = v10"), QStringLiteral("• \tMínimo = v11"),
-                           QStringLiteral("• \tMáximo = v12"), QStringLiteral("• "), QStringLiteral("• \tCampo de Arbítrio"),
+                           QStringLiteral("• \tMáximo = v12"), QString(), QStringLiteral("• \tCampo de Arbítrio"),
                            QStringLiteral("• \tRL Mínimo = v14"), QStringLiteral("• \tRL Máximo = v15"), QString()}));
     EXPECT_EQ(l[indice(l, QStringLiteral("Modelo:")) + 2], QStringLiteral("Vendas"));
     EXPECT_TRUE(l.contains(QStringLiteral("Informações Complementares:Doze vendas de apartamentos")));

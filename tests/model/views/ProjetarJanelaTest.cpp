@@ -6,6 +6,8 @@
 #include "model/views/ProjetarFrame.h"
 #include "model/views/ProjetarGrafView.h"
 #include "model/views/ProjetarViews.h"
+#include "model/doc/MessageRecord.h"
+#include "model/reports/RelatorioEstatistico.h"
 
 #include "charts/Plotvia.h"
 #include "framework/Numbers.h"
@@ -21,6 +23,9 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 #include <QTest>
 #include <QToolBar>
 
@@ -138,6 +143,7 @@ TEST_F(ModelViewsProjecao, TheReportWorkbookValuesEveryItemAsTheWindowShowsIt)
         {"1/x², x, ln y", 6, 1, 3, 1},
         {"1/x² of large tracts, x, ln y", 6, 1, 3, 40},
         {"ln x, 1/x, 1/y²", 3, 2, 6, 1},
+        {"x, x, 1/y²: the third item's interval open above", 1, 1, 6, 1},
         {"√x, x², 1/√y", 5, 4, 7, 1},
     };
     // Inside the sample, near its top, and beyond its area range.
@@ -182,9 +188,12 @@ TEST_F(ModelViewsProjecao, TheReportWorkbookValuesEveryItemAsTheWindowShowsIt)
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(ws->GetReal(5 + i, 2), itens[i][0] * c.escala);
-            const QStringList planilha{numero(ws->GetReal(5 + i, 7, std::nan(""))),
-                                       numero(ws->GetReal(5 + i, 6, std::nan(""))),
-                                       numero(ws->GetReal(5 + i, 8, std::nan("")))};
+            // A bound's cell holds its number, or the words of the side it leaves open.
+            const auto celula = [&](int coluna) {
+                const double v = ws->GetReal(5 + i, coluna, std::nan(""));
+                return std::isnan(v) ? QString::fromStdString(ws->GetText(5 + i, coluna)) : numero(v);
+            };
+            const QStringList planilha{celula(7), celula(6), celula(8)};
             EXPECT_EQ(planilha.join(QStringLiteral(" | ")).toStdString(),
                       janela[size_t(i)].join(QStringLiteral(" | ")).toStdString());
         }
@@ -596,4 +605,75 @@ TEST_F(ModelViewsProjecao, AnItemThatCannotBeValuedShowsNoEstimate)
     // The first item is valued as ever.
     ASSERT_TRUE(frame->SendCommand(34027));
     EXPECT_FALSE(frame->m_pTotal[1]->GetValue().isEmpty());
+}
+
+// A 1/y² model whose item's prediction interval reaches past the inverse's domain: the frame, its
+// summary and the chart's list say that the price has no upper bound there (never a negative
+// price, nor a maximum below the minimum); a figure left blank says why; the summary's heading
+// names the median, the estimate of any transformation but ln, and no bullet stands empty.
+TEST_F(ModelViewsProjecao, AnIntervalOpenAboveIsSaidInTheFrameTheSummaryAndTheChart)
+{
+    CVantroDoc* doc = calculado(6);
+    ASSERT_TRUE(abrirProjecao(doc));
+    grade()->SetItemDouble(linha(0), 0, 2100);
+    grade()->SetItemDouble(linha(0), 1, 4);
+    dados()->ProjetarDaGrade();
+    // limites_statsmodels.py, code 6, item (2100, 4): estimate 551,44, confidence 409,85 to
+    // 1.265,92, prediction from 333,30 with no upper bound (1/y² of the bound below 0).
+    const QString aberto = QStringLiteral("sem limite superior nesta transformação");
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(551.44116492922933));
+    EXPECT_NEAR(fw::parseNumber(frame->m_pTotal[0]->GetValue()).value_or(0), 409.85484442931471, 2.0);
+    EXPECT_NEAR(fw::parseNumber(frame->m_pTotal[2]->GetValue()).value_or(0), 1265.9212467525249, 7.0);
+    EXPECT_NEAR(fw::parseNumber(frame->m_pPredicao[0]->GetValue()).value_or(0), 333.29781553443263, 1.7);
+    EXPECT_EQ(frame->m_pPredicao[1]->GetValue(), aberto);
+    EXPECT_EQ(frame->m_pPredicao[1]->GetCaption(), QStringLiteral("Máximo"));
+    EXPECT_TRUE(frame->m_pPredicao[1]->GetDescription().startsWith(QStringLiteral("Sem limite superior nesta transformação:")));
+    EXPECT_TRUE(frame->m_pPredicao[0]->GetCaption().startsWith(QStringLiteral("Minimo (")));
+    // Without a base variable the unit values are blank, each with the reason.
+    for (kit::PropertyGridItem* i : {frame->m_pUnitario[0], frame->m_pUnitario[1], frame->m_pPredicao[2],
+                                     frame->m_pPredicao[3]}) {
+        EXPECT_TRUE(i->GetValue().isEmpty());
+        EXPECT_TRUE(i->GetTooltip().contains(QStringLiteral("não tem variável base"))) << i->GetTooltip().toStdString();
+    }
+    EXPECT_EQ(frame->m_pEstimativa->GetValue(), QStringLiteral("Mediana"));
+    frame->m_pPredicao[1]->Select();
+    frame->resize(1366, 768);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao_sem_limite"));
+
+    // The summary the window writes, with the real composer.
+    QTextDocument texto;
+    registrar(modeldoc::ResumoProjecao, [&](CVantroDoc* d, const modeldoc::CResumoProjecao& r) -> fw::Document* {
+        relatorio::ComporResumoProjecao(texto, d->m_Modelo, r.Numericos, r.Textos, r.Regressao);
+        return d;
+    });
+    ASSERT_TRUE(frame->SendCommand(34022));
+    QStringList linhas;
+    for (QTextBlock b = texto.begin(); b.isValid(); b = b.next())
+        linhas << (b.textList() ? QStringLiteral("• ") : QString()) + b.text();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Valores da Mediana para Nível de Confiança de 80%"))) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("• \tMáximo = ") + aberto)) << linhas.join('\n').toStdString();
+    EXPECT_FALSE(linhas.contains(QStringLiteral("• "))) << linhas.join('\n').toStdString();
+    EXPECT_FALSE(linhas.join('\n').contains(QStringLiteral("= -"))) << linhas.join('\n').toStdString();
+
+    // The chart's list along the area: a bound past the domain is blank with the same words.
+    doc->m_Modelo.Variaveis.VarVinculada[3] = 0;
+    ASSERT_TRUE(frame->SendCommand(34024));
+    kit::ReportRecords* pontos = tab->GetGraf()->GetReportCtrl().GetRecords();
+    ASSERT_EQ(pontos->GetCount(), 21);
+    int abertos = 0;
+    for (int p = 0; p < 21; ++p)
+        for (int c = 2; c <= 6; ++c) {
+            auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(pontos->GetAt(p)->GetItem(c));
+            ASSERT_NE(item, nullptr);
+            EXPECT_NE(item->GetCaption(), QStringLiteral("Erro")) << p << " " << c;
+            if (std::isnan(item->GetDoubleValue())) {
+                ++abertos;
+                EXPECT_EQ(item->GetMotivo(), aberto) << p << " " << c;
+                EXPECT_TRUE(item->GetCaption().isEmpty());
+            } else {
+                EXPECT_GT(item->GetDoubleValue(), 0.0) << p << " " << c;
+            }
+        }
+    EXPECT_GT(abertos, 0);
 }
