@@ -4,6 +4,7 @@
 
 #include "framework/Document.h"
 #include "framework/MessageBox.h"
+#include "framework/Numbers.h"
 #include "model/Modelo.h"
 #include "model/doc/GridCtrlEx.h"
 #include "model/doc/Property.h"
@@ -86,7 +87,10 @@ bool CFitRNLDlg::OnInitDialog()
         // Code 0 is the power with the variable's exponent.
         m_grade->SetItemText(g, 1, codigo >= 1 && codigo <= 7 ? QString::fromUtf8(textos[codigo])
                                                               : analysis::Formatar("x^%3.2f", grau));
-        m_grade->SetItemText(g, 2, analysis::Formatar("%f", coef));
+        // A small start value (2.59e-8) shows its digits, never 0,000000.
+        QString inicio;
+        FormatDouble(inicio, coef, 6, fw::Digits::Significant);
+        m_grade->SetItemText(g, 2, inicio);
         m_grade->SetItemCombo(g, 3, v < m_Modelo.Variaveis.Crescimento.size() && m_Modelo.Variaveis.Crescimento[v] != 0);
         const bool dependente = v == r.VarDep;
         m_grade->SetItemCheck(g, 4, !dependente);

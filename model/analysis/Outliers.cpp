@@ -7,6 +7,8 @@
 #include "model/fit/Alavancagem.h"
 #include "model/fit/ModeloLinear.h"
 
+#include "framework/Numbers.h"
+
 #include "widgets/ListHeader.h"
 
 #include <QDialogButtonBox>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 COutliers::COutliers(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
     : fw::Dialog(IDD, parent), m_Modelo(modelo), m_Dados(dados)
@@ -95,6 +98,12 @@ bool COutliers::OnInitDialog()
             }
         Eigen::VectorXd ajustados, residuos;
         ResiduosEquacao(X, Y.col(0), r.b.col(c).head(k), r.b(k, c), dp, ajustados, residuos);
+        // The residuals listed in one notation: a 1/y² model's show their digits, never 0,00000000.
+        std::vector<double> listados;
+        for (Eigen::Index i = 0; i < residuos.size(); ++i)
+            if (std::fabs(residuos[i] / dp) > 2.0)
+                listados.push_back(residuos[i]);
+        const fw::Digits digitos = fw::columnDigits(listados.data(), listados.size(), 8);
         int obs = 0;
         for (size_t linha = 0; linha < m_Dados.Linhas.size() && obs < residuos.size(); ++linha) {
             const CLinhaDados* l = m_Dados.Linhas[linha].get();
@@ -109,7 +118,9 @@ bool COutliers::OnInitDialog()
             if (endereco >= 0 && endereco < int(l->Textos.size()))
                 item->setText(1, QString::fromStdWString(l->Textos[size_t(endereco)]));
             // As the residual view shows the regression's scale: its values may be small (1/y).
-            item->setText(2, Formatar("%.8f", e));
+            QString texto;
+            FormatDouble(texto, e, 8, digitos);
+            item->setText(2, texto);
             item->setText(3, Formatar("%.2f", z));
             for (int col : {0, 2, 3})
                 item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);

@@ -238,8 +238,15 @@ void CResultadosLinear::ExibirModelo(int c)
     const double cest = em(r.CorrelacaoEst, c, 0);
     m_correlReg->SetValue(Formatar("%8.7G", creg).trimmed());
     m_determReg->SetValue(Formatar("%8.7G", creg * creg).trimmed());
-    m_correlEst->SetValue(Formatar("%8.7G", cest).trimmed());
-    m_determEst->SetValue(Formatar("%8.7G", cest * cest).trimmed());
+    // Without value on the estimate's scale (a fitted value outside the inverse's domain) the
+    // estimate's figures are blank with the reason; its determination keeps the correlation's sign.
+    const QString motivoEst = QString::fromUtf8(TextoIndefinicao(IndefinicaoEstimativa(creg, cest)));
+    auto estimativa = [&](kit::PropertyGridItem* item, const QString& texto) {
+        item->SetValue(motivoEst.isEmpty() ? texto : QString());
+        item->SetTooltip(motivoEst);
+    };
+    estimativa(m_correlEst, Formatar("%8.7G", cest).trimmed());
+    estimativa(m_determEst, Formatar("%8.7G", cest * std::fabs(cest)).trimmed());
 
     // The d of the last ordering, as the found-models list shows it: a search carries d from the
     // model before it, so only the ordering computed since, at its own row, is this model's.
@@ -274,7 +281,7 @@ void CResultadosLinear::ExibirModelo(int c)
     figura(m_fisher, Formatar("%-9.2f", em(r.FCalculado, c, 0)).trimmed());
     figura(m_sigModelo, Formatar("%3.2f", 1.0 - em(r.SignificanciaModelo, c, 0)).trimmed());
     m_dpReg->SetValue(Formatar("%-9.5G", em(r.DesvioPadraoReg, c, 0)).trimmed());
-    m_dpEst->SetValue(Formatar("%-9.5G", em(r.DesvioPadraoEst, c, 0)).trimmed());
+    estimativa(m_dpEst, Formatar("%-9.5G", em(r.DesvioPadraoEst, c, 0)).trimmed());
     const int outliers = c >= 0 && c < r.Outliers.size() ? r.Outliers[c] : 0;
     const double parcela = r.NdConsid > 0 ? 100.0 * outliers / r.NdConsid : std::nan("");
     figura(m_outliers, QString::asprintf("%-4.1d", outliers) + QStringLiteral("(%1%)").arg(Formatar("%3.2f", parcela)));
@@ -283,8 +290,7 @@ void CResultadosLinear::ExibirModelo(int c)
         return std::isfinite(v) ? QString::asprintf("%3.3d", int(v)) : QStringLiteral("Erro");
     };
     figura(m_distResid, QStringLiteral("%1 - %2 - %3").arg(banda(0), banda(1), banda(2)));
-    m_nota->setText(motivo.isEmpty() ? QString() : QStringLiteral("Em branco: %1").arg(motivo));
-    m_nota->setVisible(!motivo.isEmpty());
+    analysis::NotaEmBranco(m_nota, {motivo, motivoEst});
 
     static const char* const nomes[] = {" ", "x", "1/x", "ln(x)", "x²", "x½", "1/x²", "1/x½"};
     const QSignalBlocker bloqueio(m_lista);

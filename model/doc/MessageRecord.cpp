@@ -5,7 +5,11 @@
 
 #include <QColor>
 
+#include "widgets/ReportControl.h"
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -33,7 +37,7 @@ QString CXTPReportRecordItemDouble::GetCaption(const kit::ReportColumn* column) 
     // in percent keeps its fixed decimals.
     QString text;
     FormatDoublePercent(text, GetDoubleValue(), GetDecimals(), GetPercent(),
-                        GetPercent() == 1 ? fw::Digits::Decimals : fw::Digits::Significant);
+                        GetPercent() == 1 ? fw::Digits::Decimals : m_digits);
     return text;
 }
 
@@ -144,6 +148,32 @@ CMessageGeoCodeRecord::CMessageGeoCodeRecord(int index, double latitude, double 
     AddDoubleItem(this, latitude, 6, 0, 0);
     AddDoubleItem(this, longitude, 6, 0, 0);
     AddItem(new kit::ReportRecordItemText(address));
+}
+
+void UmaNotacaoPorColuna(kit::ReportControl& lista)
+{
+    kit::ReportRecords* registros = lista.GetRecords();
+    const int n = registros ? registros->GetCount() : 0;
+    int colunas = 0;
+    for (int r = 0; r < n; ++r)
+        colunas = std::max(colunas, registros->GetAt(r)->GetItemCount());
+    for (int c = 0; c < colunas; ++c) {
+        std::vector<CXTPReportRecordItemDouble*> itens;
+        std::vector<double> valores;
+        int decimais = 0;
+        for (int r = 0; r < n; ++r) {
+            auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(registros->GetAt(r)->GetItem(c));
+            if (!item || item->GetPercent() == 1)
+                continue;
+            itens.push_back(item);
+            decimais = std::max(decimais, item->GetDecimals());
+            if (item->GetMotivo().isEmpty() && item->GetCaptionText().isEmpty())
+                valores.push_back(item->GetDoubleValue());
+        }
+        const fw::Digits digitos = fw::columnDigits(valores.data(), valores.size(), decimais);
+        for (CXTPReportRecordItemDouble* item : itens)
+            item->SetDigits(digitos);
+    }
 }
 
 CXTPReportRecordItemDouble* AddDoubleItem(kit::ReportRecord* record, double value, int decimals, int percent,

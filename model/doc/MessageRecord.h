@@ -4,6 +4,7 @@
 // plain rows the result views and the geocoding list fill with their own items. A row holds its
 // texts, so nothing paints from the model.
 
+#include "framework/Numbers.h"
 #include "widgets/ReportRecord.h"
 
 #include <QString>
@@ -26,10 +27,13 @@ public:
 
     int GetCompararModulo() const { return m_nCompararModulo; }
     void SetCompararModulo(int on) { m_nCompararModulo = on; }
+    // The figure's notation: significant digits unless set (a share in percent keeps its decimals).
+    void SetDigits(fw::Digits digits) { m_digits = digits; }
 
 private:
     int m_nCompararModulo;
     QString m_strMotivo;
+    fw::Digits m_digits = fw::Digits::Significant;
 };
 
 class CXTPReportRecordItemInt : public kit::ReportRecordItemInt {
@@ -93,6 +97,14 @@ private:
     int m_nReserva1 = 0;
     int m_nReserva2 = 0;
 };
+
+namespace kit {
+class ReportControl;
+}
+// One notation for each column of figures of a list (fw::columnDigits over the figures with a
+// value, at the column's decimals): no column mixes fixed decimals with exponent notation or
+// grows past its width. Shares in percent keep their decimals.
+void UmaNotacaoPorColuna(kit::ReportControl& lista);
 
 // Appends a number item to any record, formatted at once, and returns it.
 CXTPReportRecordItemDouble* AddDoubleItem(kit::ReportRecord* record, double value, int decimals, int percent,

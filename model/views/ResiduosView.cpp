@@ -83,6 +83,7 @@ bool CResiduosLinear::Calcular(CModelo& modelo, CDadosModelo& dados)
     dpRegressao = dpReg;
     dpEstimativa = estatistica(r.DesvioPadraoEst, s);
     motivo = IndefinicaoVariancia(int(n), k, dpReg);
+    motivoEstimativa = IndefinicaoEstimativa(estatistica(r.CorrelacaoReg, s), estatistica(r.CorrelacaoEst, s));
     return true;
 }
 
@@ -277,6 +278,8 @@ void CResiduosView::CriarEstatisticas()
     for (const char* nome : {"DP Regressão", "DP Estimativa", "Var. total regressão", "Var. total estimativa",
                              "Média regressão", "Média estimativa"}) {
         auto* item = new kit::PropertyGridItemNumber(QString::fromUtf8(nome), 0.0, 4);
+        // A deviation of 4.85e-11 shows its digits, never 0,0000 as an exact fit would.
+        item->SetDigits(fw::Digits::Significant);
         item->SetReadOnly(true);
         m_pCategoria->AddChildItem(item);
         m_itens.push_back(item);
@@ -286,8 +289,9 @@ void CResiduosView::CriarEstatisticas()
 
 void CResiduosView::Estatistica(kit::PropertyGridItemNumber* item, double valor, Indefinicao motivo)
 {
-    // A standard deviation without value (too few rows) is blank, with the reason as its tip.
-    if (std::isnan(valor) && motivo == Indefinicao::GrausLiberdade) {
+    // A standard deviation without value (too few rows, a fitted value outside the inverse's
+    // domain) is blank, with the reason as its tip.
+    if (std::isnan(valor) && (motivo == Indefinicao::GrausLiberdade || motivo == Indefinicao::ForaDoDominio)) {
         item->SetNull();
         item->SetTooltip(QString::fromUtf8(TextoIndefinicao(motivo)));
     } else {
@@ -300,7 +304,7 @@ void CResiduosView::AtualizarEstatisticas()
 {
     const double v[] = {m_dpRegressao, m_dpEstimativa, m_ssResT, m_ssRes, m_mediaT, m_media};
     for (std::size_t i = 0; i < m_itens.size() && i < std::size(v); ++i)
-        Estatistica(m_itens[i], v[i], m_motivo);
+        Estatistica(m_itens[i], v[i], i == 1 ? motivoEstimativa() : m_motivo);
 }
 
 void CResiduosView::SomasEstimativa()
@@ -326,7 +330,7 @@ void CResiduosView::Calcular()
         return;
     CResiduosLinear r;
     if (!r.Calcular(*m_pModelo, *m_pDados)) {
-        m_motivo = Indefinicao::Nenhuma;
+        m_motivo = m_motivoEstimativa = Indefinicao::Nenhuma;
         m_y = m_yT = m_e = m_eT = m_yHat = m_yHatT = Eigen::VectorXd();
         m_XT.resize(0, 0);
         SomasEstimativa();
@@ -337,6 +341,7 @@ void CResiduosView::Calcular()
     m_dpRegressao = r.dpRegressao;
     m_dpEstimativa = r.dpEstimativa;
     m_motivo = r.motivo;
+    m_motivoEstimativa = r.motivoEstimativa;
     SomasEstimativa();
     const Eigen::Index n = m_yT.size();
     m_mediaT = n > 0 ? m_yT.sum() / double(n) : 0.0;
@@ -418,7 +423,7 @@ void CResiduosView::PreencherLinha(int linha, int& posicao, qint64 hint)
     Valor(r, 2, novo, yHat, d, 0, 0);
     Valor(r, 3, novo, e, d, 0, 1);
     Valor(r, 4, novo, 100.0 * e / y, 2, 1, 1);
-    Valor(r, 5, novo, m_e[i] / m_dpEstimativa, 2, 0, 1, m_motivo);
+    Valor(r, 5, novo, m_e[i] / m_dpEstimativa, 2, 0, 1, motivoEstimativa());
     Valor(r, 6, novo, m_eT[i] / m_dpRegressao, 2, 0, 1, m_motivo);
     Valor(r, 7, novo, 100.0 * dif2 / tot, 2, 1, 0);
     Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0, MotivoVariacaoResidual(res));
@@ -439,6 +444,8 @@ void CResiduosView::PreencherRelatorio(qint64 hint)
     int posicao = 0;
     for (int linha = 0; linha < nd; ++linha)
         PreencherLinha(linha, posicao, hint);
+    // Tiny figures (a 1/y² model's) take exponent notation for their whole column.
+    UmaNotacaoPorColuna(c);
     if (hint == 1)
         c.Populate();
     c.RedrawControl();
@@ -449,13 +456,14 @@ void CResiduosView::ConfigurarTitulo(const QString& titulo, bool negrito)
     m_chart.Title_Header(titulo, negrito, 8, true);
 }
 
-void CResiduosView::DesenharPontos(const Eigen::VectorXd& estimado, const Eigen::VectorXd& residuo, double dp)
+void CResiduosView::DesenharPontos(const Eigen::VectorXd& estimado, const Eigen::VectorXd& residuo, double dp,
+                                   Indefinicao motivo)
 {
     for (int s = 0; s < 4; ++s)
         m_chart.Series_Clear(s);
     const Eigen::Index n = std::min(estimado.size(), residuo.size());
     // Standardised residuals without value are not drawn: the title says why.
-    if (n == 0 || !m_pDados || m_motivo != Indefinicao::Nenhuma)
+    if (n == 0 || !m_pDados || motivo != Indefinicao::Nenhuma)
         return;
     // 2% beyond the extreme estimates, outward whatever their sign, so that no point is cut off.
     const charts::Range x = charts::outwardRange(estimado.head(n).minCoeff(), estimado.head(n).maxCoeff(), 0.02);
@@ -484,12 +492,13 @@ void CResiduosView::DesenharPontos(const Eigen::VectorXd& estimado, const Eigen:
 
 void CResiduosView::DesenharGrafico()
 {
+    const Indefinicao motivo = m_bRegressao ? m_motivo : motivoEstimativa();
     if (m_bRegressao)
-        DesenharPontos(m_yHatT, m_eT, m_dpRegressao);
+        DesenharPontos(m_yHatT, m_eT, m_dpRegressao, motivo);
     else
-        DesenharPontos(m_yHat, m_e, m_dpEstimativa);
+        DesenharPontos(m_yHat, m_e, m_dpEstimativa, motivo);
     ConfigurarTitulo(ComMotivo(m_bRegressao ? QStringLiteral("Resíduos Regressão") : QStringLiteral("Residuos Estimativa"),
-                               QString::fromUtf8(TextoIndefinicao(m_motivo))),
+                               QString::fromUtf8(TextoIndefinicao(motivo))),
                      true);
 }
 
@@ -619,6 +628,8 @@ void CResiduosViewRNA::CriarEstatisticas()
         return;
     for (const char* nome : {"DP Estimativa", "Var. total estimativa", "Média estimativa"}) {
         auto* item = new kit::PropertyGridItemNumber(QString::fromUtf8(nome), 0.0, 4);
+        // A deviation of 4.85e-11 shows its digits, never 0,0000 as an exact fit would.
+        item->SetDigits(fw::Digits::Significant);
         item->SetReadOnly(true);
         m_pCategoria->AddChildItem(item);
         m_itens.push_back(item);
@@ -671,7 +682,7 @@ void CResiduosViewRNA::PreencherLinha(int linha, int& posicao, qint64 hint)
 
 void CResiduosViewRNA::DesenharGrafico()
 {
-    DesenharPontos(m_yHat, m_e, m_dpEstimativa);
+    DesenharPontos(m_yHat, m_e, m_dpEstimativa, m_motivo);
     ConfigurarTitulo(ComMotivo(TituloGrafico(), QString::fromUtf8(TextoIndefinicao(m_motivo))), TituloNegrito());
 }
 

@@ -33,6 +33,8 @@ struct CResiduosLinear {
     double dpRegressao = 1.0;
     double dpEstimativa = 1.0;
     Indefinicao motivo = Indefinicao::Nenhuma;
+    // Why the estimate scale's deviation has no value (a fitted value outside the inverse's domain).
+    Indefinicao motivoEstimativa = Indefinicao::Nenhuma;
     // False when the model has no usable selected results.
     bool Calcular(CModelo& modelo, CDadosModelo& dados);
 };
@@ -103,7 +105,13 @@ protected:
     // freedom: 0 for residuals that are all 0, and then what divides by it has no value.
     void DesvioDosResiduos(int nv);
     // The chart in one scale: estimates, residuals and their standard deviation.
-    void DesenharPontos(const Eigen::VectorXd& estimado, const Eigen::VectorXd& residuo, double dp);
+    void DesenharPontos(const Eigen::VectorXd& estimado, const Eigen::VectorXd& residuo, double dp, Indefinicao motivo);
+    // Why the figures over the estimate's deviation have none: the variance's reason, else the
+    // estimate's own.
+    Indefinicao motivoEstimativa() const
+    {
+        return m_motivo != Indefinicao::Nenhuma ? m_motivo : m_motivoEstimativa;
+    }
     void ConfigurarTitulo(const QString& titulo, bool negrito);
 
     CPlotvia m_chart;
@@ -113,6 +121,8 @@ protected:
     double m_dpEstimativa = 1.0;
     // Why the figures over the standard deviations have no value (a deviation of 0, too few rows).
     Indefinicao m_motivo = Indefinicao::Nenhuma;
+    // Why the deviation of the estimate alone has none (CResiduosLinear::motivoEstimativa).
+    Indefinicao m_motivoEstimativa = Indefinicao::Nenhuma;
     double m_ssRes = 0, m_ssResT = 0, m_media = 0, m_mediaT = 0, m_ssTot = 0, m_ssTotT = 0, m_ssExp = 0, m_ssExpT = 0;
     bool m_bNumerar = false;
     bool m_bIgnorarUpdate = false;

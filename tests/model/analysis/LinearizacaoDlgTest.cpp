@@ -13,6 +13,7 @@
 
 #include <QLocale>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -122,6 +123,35 @@ TEST_F(ModelFitLinearizacao, AjustarStoresAConsistentRefit)
     EXPECT_EQ(lista->topLevelItem(0)->text(2), QString::asprintf("%5.2f", 100 * r.crescEst(0, c)).trimmed().replace(u'.', u','));
     EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Fisher")),
               QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.FCalculado(c, 0), 'f', 2));
+}
+
+// The estimate's figures of a model whose fitted value left the inverse's domain (stored as no
+// number) are blank with the reason, never "Erro"; a determination keeps its correlation's sign.
+TEST_F(ModelFitLinearizacao, EstimateFiguresWithoutValueSayWhyAndKeepTheirSign)
+{
+    CModeloResultados& r = m.Resultados;
+    r.NeSelec = 0;
+    r.CorrelacaoEst(0, 0) = std::nan("");
+    r.DesvioPadraoEst(0, 0) = std::nan("");
+    const QString motivo = QString::fromUtf8(TextoIndefinicao(Indefinicao::ForaDoDominio));
+    {
+        CResultadosLinear dlg(m, d);
+        dlg.Create();
+        for (const auto& [categoria, item] : {std::pair{"Coef. Estimativa", "Correlação"}, {"Coef. Estimativa", "Determinação"},
+                                              {"Resultados", "DP Estimativa"}}) {
+            SCOPED_TRACE(item);
+            EXPECT_TRUE(dlg.Valor(QString::fromUtf8(categoria), QString::fromUtf8(item)).isEmpty());
+        }
+        EXPECT_FALSE(dlg.Valor(QStringLiteral("Coef. Regressão"), QStringLiteral("Correlação")).isEmpty());
+        bool nota = false;
+        for (QLabel* l : dlg.findChildren<QLabel*>())
+            nota = nota || (l->isVisibleTo(&dlg) && l->text() == QStringLiteral("Em branco: ") + motivo);
+        EXPECT_TRUE(nota);
+    }
+    r.CorrelacaoEst(0, 0) = -0.4394;
+    CResultadosLinear dlg(m, d);
+    dlg.Create();
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Coef. Estimativa"), QStringLiteral("Determinação")), QStringLiteral("-0,1930724"));
 }
 
 TEST_F(ModelFitLinearizacao, DurbinWatsonOfTheOrderingComputedAsTheListShowsIt)

@@ -77,6 +77,9 @@ TEST_F(ModelFitOpcoes, NonLinearOptionsChecksAndReview)
     r.Transformacoes(0, 0) = 0;
     r.grau.setConstant(3, 1, 0.25);
     r.b.setConstant(3, 1, 1.5);
+    // A coefficient of a 1/y² model's size, and one of 0.
+    r.b(1, 0) = 2.59e-8;
+    r.b(2, 0) = 0.0;
     m.RNL.Iteracoes = 100;
     m.RNL.Opcoes = Eigen::VectorXd::Constant(5, 0.05);
 
@@ -115,6 +118,10 @@ TEST_F(ModelFitOpcoes, NonLinearOptionsChecksAndReview)
     quoraltest::screenshot(&dlg, QStringLiteral("FitRNLDlg"));
     EXPECT_EQ(dlg.Grade()->GetItemText(0, 1), QStringLiteral("x^0,25"));
     EXPECT_EQ(dlg.Grade()->GetItemText(1, 1), QStringLiteral("x"));
+    // The start values keep their significant digits; a true zero shows 0.
+    EXPECT_EQ(dlg.Grade()->GetItemText(0, 2), QStringLiteral("1,500000"));
+    EXPECT_EQ(dlg.Grade()->GetItemText(1, 2), QStringLiteral("0,0000000259"));
+    EXPECT_EQ(dlg.Grade()->GetItemText(2, 2), QStringLiteral("0,000000"));
     EXPECT_TRUE(dlg.Grade()->GetItemCheck(2, 5));
     EXPECT_FALSE(dlg.Grade()->GetItemCheck(2, 4));
     EXPECT_TRUE(dlg.Grade()->IsReadOnly());

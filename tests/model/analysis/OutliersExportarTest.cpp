@@ -4,6 +4,7 @@
 
 #include "model/analysis/ExportarDlg.h"
 #include "model/analysis/Outliers.h"
+#include "framework/Numbers.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 
@@ -84,6 +85,27 @@ TEST(ModelFitOutliers, ListsTheRowsBeyondTwoDeviations)
         }
         if (e.modelo == 3)
             quoraltest::screenshot(&dlg, QStringLiteral("Outliers_inversa"));
+    }
+
+    // A power of the price small as a 1/y² model's (y^-4, about 1e-10): every residual listed shows
+    // its digits, the column in one notation, never 0,00000000.
+    r.NeSelec = 4;
+    r.Transformacoes(2, 4) = 0;
+    r.grau(2, 4) = -4.0;
+    r.b.col(4).head(3) << 0.0, 0.0, std::pow(300.0, -4.0);
+    r.DesvioPadraoReg(4, 0) = 1e-10;
+    {
+        COutliers pequenos(m, d);
+        pequenos.Create();
+        QTreeWidget* lista = pequenos.Lista();
+        ASSERT_GT(lista->topLevelItemCount(), 0);
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = lista->topLevelItem(i);
+            const double residuo = std::pow(d.Linhas[size_t(it->text(0).toInt() - 1)]->Valores[2], -4.0) - std::pow(300.0, -4.0);
+            EXPECT_EQ(it->text(2), fw::formatExponent(residuo, 4));
+            EXPECT_NEAR(fw::parseNumber(it->text(2)).value_or(0), residuo, 1e-3 * std::fabs(residuo));
+        }
+        quoraltest::screenshot(&pequenos, QStringLiteral("Outliers_pequenos"));
     }
 
     // An exact fit has no residual variance: no row is an outlier.

@@ -3,12 +3,19 @@
 #include "ViewsFixture.h"
 
 #include "model/views/ResiduosView.h"
+#include "model/doc/MessageRecord.h"
+#include "model/doc/XTPPropertyGridNew.h"
 #include "model/Transformacoes.h"
 
 #include "framework/MessageBox.h"
 #include "widgets/PropertyGridItem.h"
 
+#include <QCategoryAxis>
+#include <QChart>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QHeaderView>
 #include <QPrintPreviewWidget>
 
 #include "framework/Dialog.h"
@@ -188,5 +195,111 @@ TEST_F(ModelViewsResiduos, PreviewEndsWithTheChartPage)
     v->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(hook.count(), 1);
     EXPECT_EQ(paginas, 2);
+    v->close();
+}
+
+namespace {
+
+// The tick labels of each of a chart's axes, as drawn.
+QList<QStringList> rotulosEixos(CPlotvia& grafico)
+{
+    QList<QStringList> r;
+    for (QGraphicsItem* item : grafico.scene()->items())
+        if (auto* chart = dynamic_cast<QChart*>(item))
+            for (QAbstractAxis* eixo : chart->axes())
+                if (auto* categorias = qobject_cast<QCategoryAxis*>(eixo))
+                    r << categorias->categoriesLabels();
+    return r;
+}
+
+}  // namespace
+
+// A 1/y² model of prices in the hundreds of thousands: the regression scale's figures are some
+// 1e-11 and smaller. Every one shows its digits (a fixed number of decimals showed 0 or cut them):
+// the statistics panel, each column of the list in one notation and within its width, the chart's
+// axis labels.
+TEST_F(ModelViewsResiduos, TheTinyFiguresOfAnInverseSquareModelShowTheirDigits)
+{
+    CVantroDoc* doc = calculado(QStringLiteral("inverso.vtq"), Forma(), [](CModelo& m, CDadosModelo& d) {
+        m.Variaveis.TransformacaoRL.resize(m.Variaveis.Nome.size());
+        m.Variaveis.TransformacaoRL << 1, 1, 6;
+        for (const auto& l : d.Linhas)
+            l->Valores[2] *= 1000.0;
+    });
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_Modelo.Resultados.Transformacoes(2, 0), 6);
+    const double dp = doc->m_Modelo.Resultados.DesvioPadraoReg(0, 0);
+    ASSERT_LT(dp, 1e-10);
+    auto* v = vista<CResiduosView>(doc, QSize(1366, 700));
+    const kit::ReportControl& c = v->GetReportCtrl();
+    ASSERT_EQ(c.GetRecords()->GetCount(), 12);
+
+    // "DP Regressão" and "Var. total regressão" read their values, never 0,0000.
+    QStringList estatisticas;
+    for (const char* nome : {"DP Regressão", "Var. total regressão", "Média regressão"}) {
+        kit::PropertyGridItem* item = v->GetGrid()->FindItem(QString::fromUtf8(nome));
+        ASSERT_NE(item, nullptr) << nome;
+        estatisticas << item->GetValue();
+    }
+    EXPECT_NEAR(fw::parseNumber(estatisticas[0]).value_or(0), dp, 1e-3 * dp) << estatisticas[0].toStdString();
+    for (const QString& t : estatisticas)
+        EXPECT_NE(fw::parseNumber(t).value_or(0), 0.0) << t.toStdString();
+
+    // Observed, estimate and residual: each column in exponent notation for all its rows, each
+    // text within its column.
+    const QFontMetrics metricas(c.font());
+    for (int col = 1; col <= 3; ++col) {
+        SCOPED_TRACE(col);
+        for (const QString& t : coluna(c, col)) {
+            EXPECT_TRUE(t.contains(QStringLiteral("E-"))) << t.toStdString();
+            EXPECT_LT(metricas.horizontalAdvance(t), c.header()->sectionSize(col) - 4) << t.toStdString();
+        }
+        for (int r = 0; r < 12; ++r) {
+            const double v2 = valor(c, r, col);
+            EXPECT_NEAR(fw::parseNumber(coluna(c, col)[r]).value_or(0), v2, 1e-3 * std::fabs(v2));
+        }
+    }
+    // The axis labels tell their ticks apart and none is a row of zeros.
+    const QList<QStringList> eixos = rotulosEixos(v->GetChart());
+    ASSERT_EQ(eixos.size(), 2);
+    for (const QStringList& rotulos : eixos) {
+        ASSERT_GE(rotulos.size(), 2);
+        for (const QString& t : rotulos)
+            EXPECT_FALSE(t.startsWith(QStringLiteral("0,000"))) << rotulos.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(QSet<QString>(rotulos.begin(), rotulos.end()).size(), rotulos.size())
+            << rotulos.join(QStringLiteral(" | ")).toStdString();
+    }
+    quoraltest::screenshot(v, QStringLiteral("residuos-inverso-quadrado"));
+    v->close();
+}
+
+// 1/y² of the twelve sales on area and rooms: the fit of the largest sale is below 0 in 1/y², so no
+// price: the search stores the estimate's deviation as no number. It is blank with the reason, as
+// is every residual over it and the estimate scale's chart, never "Erro".
+TEST_F(ModelViewsResiduos, TheEstimateDeviationOfAFitOutsideTheDomainIsBlankWithItsReason)
+{
+    CVantroDoc* doc = calculado(QStringLiteral("fora.vtq"), Forma(), [](CModelo& m, CDadosModelo&) {
+        m.Variaveis.TransformacaoRL.resize(m.Variaveis.Nome.size());
+        m.Variaveis.TransformacaoRL << 1, 1, 6;
+    });
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(std::isnan(doc->m_Modelo.Resultados.DesvioPadraoEst(0, 0)));
+    const QString motivo = QString::fromUtf8(TextoIndefinicao(Indefinicao::ForaDoDominio));
+    auto* v = vista<CResiduosView>(doc);
+    kit::PropertyGridItem* dp = v->GetGrid()->FindItem(QStringLiteral("DP Estimativa"));
+    ASSERT_NE(dp, nullptr);
+    EXPECT_TRUE(dp->GetValue().isEmpty()) << dp->GetValue().toStdString();
+    EXPECT_EQ(dp->GetTooltip(), motivo);
+    EXPECT_FALSE(v->GetGrid()->FindItem(QStringLiteral("DP Regressão"))->GetValue().isEmpty());
+    const kit::ReportControl& c = v->GetReportCtrl();
+    for (int r = 0; r < c.GetRecords()->GetCount(); ++r) {
+        auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(c.GetRecords()->GetAt(r)->GetItem(5));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->GetCaption().isEmpty()) << r;
+        EXPECT_EQ(item->GetMotivo(), motivo) << r;
+        EXPECT_FALSE(coluna(c, 6)[r].isEmpty()) << r;
+    }
+    v->SendCommand(CResiduosView::ID_REGRESSAO_ESTIMATIVA);
+    EXPECT_EQ(v->GetChart().Get_Title_Header(), QStringLiteral("Residuos Estimativa (%1)").arg(motivo));
     v->close();
 }
