@@ -366,6 +366,7 @@ TEST_F(ModelViewsTest, BoundsOfEveryTransformationOfTheDependentAsTheReferenceGi
         ASSERT_EQ(p.CodigoDependente(), caso.codigo);
         const CProjecaoRL::Resultado r = p.Projetar(x, 4, 1);
         ASSERT_EQ(r.falha, CProjecaoRL::FalhaIntervalos::Nenhuma);
+        ASSERT_EQ(r.abertos.rows(), x.rows());
         for (Eigen::Index i = 0; i < x.rows(); ++i) {
             SCOPED_TRACE(i);
             const std::vector<Preco>& ref = caso.itens[size_t(i)];

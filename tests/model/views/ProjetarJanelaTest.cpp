@@ -194,6 +194,8 @@ TEST_F(ModelViewsProjecao, TheReportWorkbookValuesEveryItemAsTheWindowShowsIt)
                 return std::isnan(v) ? QString::fromStdString(ws->GetText(5 + i, coluna)) : numero(v);
             };
             const QStringList planilha{celula(7), celula(6), celula(8)};
+            // Never a negative price: a bound past the inverse's domain is the side left open.
+            EXPECT_FALSE(planilha.join(QStringLiteral(" | ")).contains(u'-')) << planilha.join(QStringLiteral(" | ")).toStdString();
             EXPECT_EQ(planilha.join(QStringLiteral(" | ")).toStdString(),
                       janela[size_t(i)].join(QStringLiteral(" | ")).toStdString());
         }
