@@ -460,8 +460,15 @@ void CResultados::MostrarModelo(int a)
             tv = tmax = tmin = tamp = tpmax = tpmin = QStringLiteral("Erro");
         }
         const QString textos[] = {tv, tmax, tmin, tamp, tpmax, tpmin};
-        for (int c = 0; c < 6; ++c)
+        // "Erro" says why: an estimate with no price, or figures that are no numbers.
+        const QString porque = finito    ? QString()
+                               : preparada && !noDominio
+                                   ? QStringLiteral("A estimativa deste item não pode ser representada na escala da variável dependente.")
+                                   : QString::fromUtf8(TextoIndefinicao(Indefinicao::NaoFinito));
+        for (int c = 0; c < 6; ++c) {
             item->setText(c + 1, textos[c]);
+            item->setToolTip(c + 1, porque);
+        }
     }
 }
 
