@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <utility>
 #include <vector>
 
 class CItemTreeView;
@@ -68,6 +69,9 @@ public:
     void MontarFiltro();
     // The condition with its values written in place, for reading (never run).
     QString TextoFiltro() const;
+    // Tells the user when the pane shows choices that "Adicionar filtro" has not made into the
+    // filter the list runs with; the funnel runs with the filter added last.
+    void AvisarFiltroNaoAdicionado();
 
     // Commands.
     void OnEditar();
@@ -127,6 +131,9 @@ public:
     QString m_strTabela;
     QString m_strFiltro;
     QVariantList m_paramsFiltro;
+    // The condition of the pane as it was made, before the user chose anything in it.
+    QString m_strFiltroPainelNovo;
+    QVariantList m_paramsFiltroPainelNovo;
     int m_nTema = 0;
     bool m_bExibirDados = false;
 
@@ -168,6 +175,8 @@ private:
     void onPushPin();
     void escolherBairros(kit::PropertyGridItem* item);
     QStringList nomesBairros() const;
+    // The condition the pane's choices compose: SQL with "?" for every value, and the values.
+    std::pair<QString, QVariantList> condicaoDoPainel() const;
 
     bool m_bLarguraInicial = false;
     // The commands posted to a view and not yet run there.

@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <tuple>
 
 void CChildFrame::registrarComandos()
 {
@@ -413,6 +414,7 @@ kit::PropertyGrid* CChildFrame::CriarGradeFiltro()
 
     connect(m_wndFiltro, &kit::PropertyGrid::valueChanged, this,
             [this](kit::PropertyGridItem* item) { onFiltroValorAlterado(item); });
+    std::tie(m_strFiltroPainelNovo, m_paramsFiltroPainelNovo) = condicaoDoPainel();
     return m_wndFiltro;
 }
 
@@ -458,6 +460,13 @@ void CChildFrame::onFiltroValorAlterado(kit::PropertyGridItem* item)
 }
 
 void CChildFrame::MontarFiltro()
+{
+    std::tie(m_strFiltro, m_paramsFiltro) = condicaoDoPainel();
+    DefinirTextoSQL(QStringLiteral("SELECT * From ") + m_strTabela + QStringLiteral(" WHERE (") + TextoFiltro()
+                    + QStringLiteral(");"));
+}
+
+std::pair<QString, QVariantList> CChildFrame::condicaoDoPainel() const
 {
     QString w;
     QVariantList params;
@@ -518,10 +527,27 @@ void CChildFrame::MontarFiltro()
     }
     if (w.isEmpty())
         w = QStringLiteral("TRUE");
-    m_strFiltro = w;
-    m_paramsFiltro = params;
-    DefinirTextoSQL(QStringLiteral("SELECT * From ") + m_strTabela + QStringLiteral(" WHERE (") + TextoFiltro()
-                    + QStringLiteral(");"));
+    return {w, params};
+}
+
+void CChildFrame::AvisarFiltroNaoAdicionado()
+{
+    if (!m_wndFiltro)
+        return;
+    const auto [condicao, valores] = condicaoDoPainel();
+    if (condicao == m_strFiltro && valores == m_paramsFiltro)
+        return;
+    const bool nenhum = m_strFiltro == QStringLiteral("TRUE");
+    // A pane nobody has touched asks for nothing.
+    if (nenhum && condicao == m_strFiltroPainelNovo && valores == m_paramsFiltroPainelNovo)
+        return;
+    fw::MessageBox(nenhum ? QStringLiteral("Nenhum filtro foi adicionado: a tabela mostra todos os registros.\n\nPara "
+                                           "filtrar pelas escolhas do painel, clique em \"Adicionar filtro\" e depois "
+                                           "em \"Filtrar\".")
+                          : QStringLiteral("As escolhas atuais do painel não foram adicionadas ao filtro: a tabela "
+                                           "mostra os registros do último filtro adicionado.\n\nPara filtrar por elas, "
+                                           "clique em \"Adicionar filtro\" e depois em \"Filtrar\"."),
+                   QString(), fw::MB_OK | fw::MB_ICONINFORMATION);
 }
 
 QString CChildFrame::TextoFiltro() const
@@ -545,6 +571,7 @@ void CChildFrame::OnAdicionarFiltro()
 
 void CChildFrame::OnFiltrar()
 {
+    AvisarFiltroNaoAdicionado();
     if (m_pReportView)
         fw::postCommand(m_pReportView, dbid::ID_FILTRAR);
 }

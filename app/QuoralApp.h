@@ -26,8 +26,9 @@ class CMainFrame;
 extern QString g_szProgramFolder;
 extern QString g_szProgramFolder2;
 
-// Document templates 2 (rich text), 3 (model) and 4 (worksheet): null while the part that
-// provides them has not registered its template.
+// Document templates 2 (rich text), 3 (model) and 4 (worksheet), added at start-up from the
+// entries their modules put in the window table; null in a build of the shell without that
+// module (its own tests).
 extern fw::DocTemplate* g_pTerDocTemplate;
 extern fw::DocTemplate* g_pVantroDocTemplate;
 extern fw::DocTemplate* g_pXLSDocTemplate;

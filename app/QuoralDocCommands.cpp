@@ -184,16 +184,17 @@ void CQuoralDoc::OnExibirEnderecoMapa()
         fw::MessageBox(QStringLiteral("Selecione o(s) registro(s) na tabela para serem exibidos!"));
         return;
     }
-    // The last selected row decides; an empty value (or Null) leaves its place empty.
+    // The record selected last decides: the row the user last clicked or moved to, while it is
+    // selected (the selection comes top to bottom); else the lowest selected. An empty value
+    // (or Null) leaves its place empty.
+    kit::ReportRow* ultima = lista.GetFocusedRow();
+    if (!ultima || !ultima->IsSelected() || !ultima->GetRecord())
+        ultima = selecionadas.GetAt(selecionadas.GetCount() - 1);
     const char* const campos[] = {"Tipo de Logradouro", "Tratamento", "Logradouro", "Numero", "Municipio"};
     QStringList partes(5);
-    for (kit::ReportRow* row : selecionadas) {
-        kit::ReportRecord* record = row->GetRecord();
-        if (!record)
-            continue;
+    if (kit::ReportRecord* record = ultima->GetRecord())
         for (int i = 0; i < 5; ++i)
             partes[i] = lista.ValorCampo(record->GetIndex(), QString::fromUtf8(campos[i])).toString();
-    }
     const QString host = fw::Profile::GetString(QStringLiteral("Settings"), QStringLiteral("MapasHost"),
                                                 QStringLiteral("www.google.com"));
     QUrl url;

@@ -5,6 +5,7 @@
 #include "ConsultaImovel.h"
 #include "ReportView.h"
 
+#include "framework/Application.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/StringTable.h"
@@ -335,6 +336,9 @@ void CQuoralDoc::OnFiltrar()
     // Nothing to filter before a type is chosen.
     if (t < 1 || t > 10)
         return;
+    // The funnel pressed with the list active comes here past the frame: its word is told here.
+    if (fw::Application* app = fw::Application::instance(); app && app->triggeringAction())
+        frame->AvisarFiltroNaoAdicionado();
     const QString chave = CConsultaImovel::Chave(t);
     const QString titulo = fw::LoadString(138 + t);
     if (view->GetRecordsCtrl().GetRecords()->GetCount() > 1)

@@ -232,6 +232,20 @@ bool NaoInformado(const QString& text)
     return key == u"nao informado" || key == u"nao informada";
 }
 
+QString EnderecoEmLinha(std::initializer_list<std::pair<const char*, QString>> partes)
+{
+    QString linha;
+    for (const auto& [separador, parte] : partes) {
+        const QString texto = parte.trimmed();
+        if (texto.isEmpty() || NaoInformado(texto))
+            continue;
+        if (!linha.isEmpty())
+            linha += QString::fromUtf8(separador);
+        linha += texto;
+    }
+    return linha;
+}
+
 QString PhotoPrefix(int tpImovel)
 {
     static const char* const prefixes[10] = {"Apto", "Casa", "Lote", "Loja", "Escr",

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 // The amount in Portuguese words, reais and centavos; "" for 0 and
 // "Valor não suportado para conversão !" below 0 or above 9999999999.99.
 QString AmountInWords(double amount);
@@ -32,6 +35,10 @@ QString ChaveNome(const QString& name);
 // Whether a text says "not informed" however it is written: "Não informado", "NÃO INFORMADA",
 // "nao informado.", as a list's row or as a user types it.
 bool NaoInformado(const QString& text);
+// An address on one line from its parts, each with the separator written before it:
+// EnderecoEmLinha({{"", tipo}, {" ", rua}, {", ", numero}}). A part that is empty, blank or a
+// list's "not informed" is left out with its separator; the first part written takes none.
+QString EnderecoEmLinha(std::initializer_list<std::pair<const char*, QString>> partes);
 
 // Photo-name prefix of a property type 1 to 10 ("Apto", "Casa", ...); "" outside that range.
 QString PhotoPrefix(int tpImovel);

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -217,7 +216,7 @@ void OnExportarBancoDados(CQuoralDoc& doc)
         });
     }
     if (ok && abrir)
-        fw::OpenUrl(QUrl::fromLocalFile(path));
+        fw::OpenWrittenFile(path);
 }
 
 void OnExportarVantro(CQuoralDoc& doc)

@@ -200,27 +200,14 @@ QString CFrmEndereco_AbasFrm_Page1::MontarEndereco()
             return e->text();
         return QString();
     };
-    QString s;
-    const QString tipo = textOf(4034), trat = textOf(4035), rua = textOf(4001);
-    const QString num = textOf(4540), compl_ = textOf(4514), mun = textOf(4002), uf = textOf(4082);
-    if (!tipo.isEmpty())
-        s += tipo;
-    if (!trat.isEmpty())
-        s += QStringLiteral(" ") + trat + QStringLiteral(" ");
-    else if (!tipo.isEmpty() && !rua.isEmpty())
-        s += QStringLiteral(" ");
-    if (!rua.isEmpty())
-        s += rua;
-    if (!num.isEmpty())
-        s += QStringLiteral(" - ") + num;
-    if (!compl_.isEmpty())
-        s += QStringLiteral(", ") + compl_;
-    if (!mun.isEmpty())
-        s += QStringLiteral(", ") + mun;
-    if (!uf.isEmpty())
-        s += QStringLiteral(" / ") + uf;
-    m_strEndereco = s;
-    return s;
+    m_strEndereco = EnderecoEmLinha({{"", textOf(4034)},
+                                     {" ", textOf(4035)},
+                                     {" ", textOf(4001)},
+                                     {" - ", textOf(4540)},
+                                     {", ", textOf(4514)},
+                                     {", ", textOf(4002)},
+                                     {" / ", textOf(4082)}});
+    return m_strEndereco;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -146,6 +146,15 @@ SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
     return wb;
 }
 
+// A save the engine could not make, as the user reads it: the model named, and why.
+std::wstring NaoGravado(const std::filesystem::path& path, const char* motivo)
+{
+    std::wstring causa = CausaFalhaMotor(motivo);
+    while (!causa.empty() && causa.back() == L'.')
+        causa.pop_back();
+    return L"O modelo \"" + DeUtf8(path.string()) + L"\" não foi gravado: " + causa + L".";
+}
+
 int contaHabilitadas(const CModelo& m)
 {
     int n = 0;
@@ -421,7 +430,7 @@ int CDadosModelo::CriarArquivoModelo(const std::filesystem::path& path)
         if (!GravarArquivoBytes(path, wb->Bytes(), Erro.Texto))
             return 0;
     } catch (const SpreadsheetError& e) {
-        Erro.Texto = DeUtf8(e.what());
+        Erro.Texto = NaoGravado(path, e.what());
         return 0;
     }
     return 1;
@@ -480,7 +489,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate,
         Workbook = wb.get();
         Workbook->AddRef();
     } catch (const std::runtime_error& e) {  // the engine's errors, or no salt for the password hash
-        Erro.Texto = DeUtf8(e.what());
+        Erro.Texto = NaoGravado(path, e.what());
         return 0;
     }
     return 1;

@@ -15,7 +15,8 @@ class CModelo;
 // converted shows its message and saves nothing.
 bool ConverterModeloExterno(CModelo* modelo, CDadosModelo* dados, const QString& path, QString* convertido);
 
-// cancelado is set when the user declined the import dialog.
+// cancelado is set when the conversion ended with its own word: the user declined the import
+// dialog, or the save failed and said why.
 int ConverterModeloBravel(CModelo& modelo, CDadosModelo& dados, const QString& path, QString& convertido,
                           int& cancelado);
 int ConverterModeloMelkon(CModelo& modelo, CDadosModelo& dados, const QString& path, QString& convertido,

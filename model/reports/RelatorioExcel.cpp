@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QString>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -955,6 +954,6 @@ int CDadosModelo::ExportarExcel(std::string path)
         Erro.Texto = motivo.toStdWString();
         return 0;
     }
-    fw::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    fw::OpenWrittenFile(QString::fromStdString(path));
     return 1;
 }

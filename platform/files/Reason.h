@@ -20,8 +20,8 @@ inline std::string reasonOf(int err)
     case EROFS: return "o disco só pode ser lido, não alterado";
     case EACCES:
     case EPERM: return "não há permissão para gravar na pasta ou no arquivo";
-    case ENOENT:
-    case ENOTDIR: return "a pasta não existe";
+    case ENOENT: return "a pasta não existe";
+    case ENOTDIR: return "uma parte do caminho é um arquivo, não uma pasta";
     case EISDIR: return "o nome é de uma pasta";
     case ENAMETOOLONG: return "o nome do arquivo é longo demais";
     case EFBIG: return "o arquivo é grande demais para o disco";

@@ -43,16 +43,47 @@ bool openersOwnLine(const QString& line)
     return source == kAbridor || source.endsWith(u'/' + kAbridor);
 }
 
+// Whether `line` is from one of the look-ups the opener runs before any program, saying it found
+// none for the file: the mailcap viewer chooser ("Error: no "view" mailcap rules found for type
+// …") and the MIME opener ("No applications found for mimetype: …", with its advice on a
+// missing cache).
+bool lookUpsOwnLine(const QString& line)
+{
+    static const char* const starts[] = {
+        // run-mailcap
+        "Error: no \"",
+        "(for more information, add \"--debug",
+        "Warning: unknown mime-type for",
+        // mimeopen
+        "No applications found for mimetype:",
+        "Could not determine mimetype for file:",
+        "No mimeinfo database found",
+        "WARNING: You don't seem to have any mimeinfo.cache files.",
+        "Try running the update-desktop-database command.",
+        "don't have this command you should install the",
+        "desktop-file-utils package.",
+        "http://freedesktop.org/wiki/Software/desktop-file-utils/",
+    };
+    for (const char* s : starts)
+        if (line.startsWith(QLatin1String(s)))
+            return true;
+    return false;
+}
+
 // The last line a program the opener ran wrote as an error, or empty when none of them ran. The
 // opener says it has no way to open the file also after every program it tried has failed; the
-// shell's complaints about programs it did not find and the opener's own lines say no program
-// ran.
+// shell's complaints about programs it did not find, the opener's own lines and those of its
+// look-ups say no program ran.
 QString lastWordOfAProgram(const QString& errors)
 {
     const QStringList lines = errors.split(u'\n', Qt::SkipEmptyParts);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QString t = it->trimmed();
-        if (!t.isEmpty() && !t.endsWith(QLatin1String("not found")) && !openersOwnLine(t))
+        QString t = it->trimmed();
+        // The MIME opener ends its last word with a lone "." that the next writer's line
+        // follows on the same line.
+        if (t.startsWith(u'.'))
+            t.remove(0, 1);
+        if (!t.isEmpty() && !t.endsWith(QLatin1String("not found")) && !openersOwnLine(t) && !lookUpsOwnLine(t))
             return t.size() > 200 ? t.left(197) + QStringLiteral("...") : t;
     }
     return QString();
@@ -70,7 +101,7 @@ QString openerFailure(int status, const QString& errors)
             return QStringLiteral("o arquivo não foi encontrado");
         case 3: {
             const QString said = lastWordOfAProgram(errors);
-            return said.isEmpty() ? QStringLiteral("não há no sistema um programa que abra este tipo de arquivo")
+            return said.isEmpty() ? QStringLiteral("nenhum programa está definido no sistema para abrir este tipo de arquivo")
                                   : QStringLiteral("o programa que o sistema usou para abri-lo terminou com erro "
                                                    "(mensagem do programa: \"%1\")")
                                         .arg(said);
@@ -83,16 +114,24 @@ QString openerFailure(int status, const QString& errors)
     return QStringLiteral("o programa do sistema foi interrompido (sinal %1) antes de abri-lo").arg(WTERMSIG(status));
 }
 
+// How a failure to open `what` is told: after a file the program has just written, that it was
+// written and not opened; otherwise that it could not be opened.
+QString failureLead(const QString& what, bool written)
+{
+    return written ? QStringLiteral("O arquivo \"%1\" foi gravado, mas não foi aberto").arg(what)
+                   : QStringLiteral("Não foi possível abrir \"%1\"").arg(what);
+}
+
 // The opener can fail after it started (nothing installed for the kind of file, a program that
 // refuses it): its end is watched, and a failure told like a refused start.
-void watchOpener(int fd, const QString& what)
+void watchOpener(int fd, const QString& lead)
 {
     if (!QCoreApplication::instance()) {
         ::close(fd);
         return;
     }
     auto* notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, what] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, lead] {
         notifier->setEnabled(false);
         // The watcher writes its report at once and closes: status, then the last errors.
         QByteArray report;
@@ -110,8 +149,7 @@ void watchOpener(int fd, const QString& what)
         std::memcpy(&status, report.constData(), sizeof status);
         const QString why = openerFailure(status, QString::fromLocal8Bit(report.mid(sizeof status)));
         if (!why.isEmpty())
-            MessageBox(QStringLiteral("Não foi possível abrir \"%1\": %2.").arg(what, why), QString(),
-                       MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(QStringLiteral("%1: %2.").arg(lead, why), QString(), MB_OK | MB_ICONEXCLAMATION);
     });
 }
 
@@ -131,9 +169,12 @@ bool StartDetached(const QString& program, const QStringList& arguments, const Q
     return error == 0;
 }
 
-bool OpenUrl(const QUrl& url)
+namespace {
+
+bool openUrl(const QUrl& url, bool written)
 {
     const QString what = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
+    const QString lead = failureLead(what, written);
     int error = 0;
     QString why;
     if (g_responder) {
@@ -148,12 +189,24 @@ bool OpenUrl(const QUrl& url)
                       &ended);
         why = StartFailure(error, kAbridor);
         if (error == 0 && ended >= 0)
-            watchOpener(ended, what);
+            watchOpener(ended, lead);
     }
     if (error == 0)
         return true;
-    MessageBox(QStringLiteral("Não foi possível abrir \"%1\": %2.").arg(what, why), QString(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(QStringLiteral("%1: %2.").arg(lead, why), QString(), MB_OK | MB_ICONEXCLAMATION);
     return false;
+}
+
+} // namespace
+
+bool OpenUrl(const QUrl& url)
+{
+    return openUrl(url, false);
+}
+
+bool OpenWrittenFile(const QString& path)
+{
+    return openUrl(QUrl::fromLocalFile(path), true);
 }
 
 LaunchResponder::LaunchResponder(bool result, int error) : m_result(result), m_error(error), m_previous(g_responder)

@@ -20,6 +20,9 @@ bool StartDetached(const QString& program, const QStringList& arguments, const Q
 // when it starts but ends without opening (no program for the kind of file), the user is told
 // once it has ended.
 bool OpenUrl(const QUrl& url);
+// The same for a file the program has just written (a report, an export): a failure to open it
+// says that the file was written.
+bool OpenWrittenFile(const QString& path);
 
 // Why a start failed with the system's error `error`, in Portuguese, naming the program.
 QString StartFailure(int error, const QString& program);

@@ -96,14 +96,26 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
+// Why no file could be made in `folder`, the system having said `err`: the folder itself is
+// looked at, as a name that is a file and one that is missing both may come back as "not a
+// directory" or "no such file".
+std::string folderFault(const std::string& folder, int err) {
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? files::reasonOf(err) : "o nome é de um arquivo, não de uma pasta";
+    return files::reasonOf(errno == ENOENT || errno == ENOTDIR ? errno : err);
+}
+
 // Creates an empty private file in the folder of `path` (a scratch file, never put in place of
 // another); returns its path.
 std::string scratchFile(const std::string& path) {
     std::string tmpl = path + ".XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw FileError("não foi possível criar um arquivo temporário na pasta \"" + fs::path(path).parent_path().string()
-                        + "\": " + files::reasonOf(errno));
+    if (fd < 0) {
+        const int err = errno;
+        const std::string folder = fs::path(path).parent_path().string();
+        throw FileError("não foi possível criar um arquivo temporário em \"" + folder + "\": " + folderFault(folder, err));
+    }
     ::close(fd);
     return tmpl;
 }

@@ -162,6 +162,35 @@ std::pair<QString, int> yearFirstText(const QString& run, bool ended)
     return {day + kSeparator + month + kSeparator + m.captured(1), caret};
 }
 
+// A pasted text parted as "/" parts a typed date, whatever marks it has ("07-03-2024" and
+// "7. 3. 24" are "07/03/2024" and "7/3/24").
+QString partedAsTyped(const QString& pasted)
+{
+    QString text;
+    for (QChar c : pasted) {
+        if (c.isLetterOrNumber())
+            text += c;
+        else if (!text.endsWith(kSeparator))
+            text += kSeparator;
+    }
+    return text;
+}
+
+// The date of a moment as lists and other programs write one, a time of day before or after it
+// ("10:00 07/03/2024", "07/03/2024 10:00:00"); empty for any other text.
+QString dateOfMoment(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(?:(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s+([^\\s:]+)|([^\\s:]+)\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return QString();
+    const int at = m.capturedLength(4) > 0 ? 1 : 6;
+    if (m.captured(at).toInt() > 23 || m.captured(at + 1).toInt() > 59 || m.captured(at + 2).toInt() > 59)
+        return QString();
+    return m.captured(at == 1 ? 4 : 5);
+}
+
 QString textOf(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -290,6 +319,7 @@ bool DateEdit::Commit()
     const bool byYear = following && yearFirst(m_run);
     // What the user typed in a row over the whole field, to be quoted as typed if it is refused.
     const QString typed = following && (byYear || m_runFrom == 0) ? m_typed : QString();
+    const bool pasted = following && m_pastedRun;
     if (byYear) {
         if (const QString closed = yearFirstText(m_run, true).first; !closed.isEmpty())
             write(closed, kLength);
@@ -321,10 +351,11 @@ bool DateEdit::Commit()
         TellRefusal(QStringLiteral("A data %1 está fora do intervalo aceito (de %2 a %3). A data anterior foi mantida.")
                         .arg(shown, textOf(m_first), textOf(m_last)));
     else
-        // A whole date typed day first shows as typed; part of one, or one typed year first, is
-        // quoted as the keys gave it (the mask would show blanks or moved digits).
+        // A whole date typed day first shows as typed; part of one, one typed year first, or
+        // text pasted over the field, is quoted as the keys or the paste gave it (the mask would
+        // show blanks or moved digits).
         TellRefusal(QStringLiteral("A data %1 não existe. A data anterior foi mantida.")
-                        .arg(!typed.isEmpty() && (byYear || read.kind == Reading::Incomplete) ? typed : shown));
+                        .arg(!typed.isEmpty() && (byYear || pasted || read.kind == Reading::Incomplete) ? typed : shown));
     return false;
 }
 
@@ -466,6 +497,7 @@ void DateEdit::extendRun(QChar c, int from, bool following)
         m_run = c;
         m_typed = m_key;
         m_runFrom = from;
+        m_pastedRun = false;
     }
 }
 
@@ -520,14 +552,36 @@ void DateEdit::pasteText(const QString& pasted)
 {
     if (isReadOnly())
         return;
-    // Whatever parts the date pasted ("07-03-2024", "7. 3. 24") parts it as "/" does.
-    QString text;
-    for (QChar c : pasted.trimmed()) {
-        if (c.isLetterOrNumber())
-            text += c;
-        else if (!text.endsWith(kSeparator))
-            text += kSeparator;
+    const QString given = pasted.trimmed();
+    // A time of day in it: the date beside it is taken when it is whole ("10:00 07/03/2024");
+    // anything else names no date the field can tell, and is refused as pasted.
+    static const QRegularExpression time(QStringLiteral("\\d:\\d\\d"));
+    if (time.match(given).hasMatch()) {
+        const QString date = dateOfMoment(given);
+        if (date.isEmpty() || !pasteWhole(partedAsTyped(date), given))
+            TellRefusal(QStringLiteral("O texto colado \"%1\" não é uma data. O campo não foi alterado.").arg(given),
+                        this);
+        return;
     }
+    const QString text = partedAsTyped(given);
+    if (pasteWhole(text, given))
+        return;
+    static const QRegularExpression digitsAndSeparators(QStringLiteral("^[0-9/]+$"));
+    if (!digitsAndSeparators.match(text).hasMatch()) {
+        QApplication::beep(); // no date in it: nothing changes
+        return;
+    }
+    for (QChar c : text)
+        typeChar(c);
+    // Typed over the field from its start: a refusal quotes it as it was pasted.
+    if (m_runFrom == 0 && m_runCaret >= 0 && cursorPosition() == m_runCaret) {
+        m_typed = given;
+        m_pastedRun = true;
+    }
+}
+
+bool DateEdit::pasteWhole(const QString& text, const QString& given)
+{
     // A whole date fills the field wherever the caret stands; the parts keep the digits given,
     // and a year of two digits is the year it names.
     static const QRegularExpression whole(
@@ -539,30 +593,23 @@ void DateEdit::pasteText(const QString& pasted)
         write(yearFirstText(text, true).first, kLength);
         // Kept as a run typed year first, so that a refusal quotes it as pasted.
         m_run = text;
-        m_typed = pasted.trimmed();
+        m_typed = given;
         m_runFrom = 0;
         m_runCaret = kLength;
-        return;
+        return true;
     }
     const QRegularExpressionMatch m = whole.match(text);
-    if (m.hasMatch()) {
-        const int first = m.capturedLength(1) > 0 ? 1 : 4;
-        QString year = m.captured(first + 2);
-        if (year.size() == 2)
-            year = QString::number(sql::yearOfTwoDigits(year.toInt()));
-        endRun();
-        write(m.captured(first).rightJustified(2, u'0') + kSeparator + m.captured(first + 1).rightJustified(2, u'0')
-                  + kSeparator + year,
-              kLength);
-        return;
-    }
-    static const QRegularExpression digitsAndSeparators(QStringLiteral("^[0-9/]+$"));
-    if (!digitsAndSeparators.match(text).hasMatch()) {
-        QApplication::beep(); // no date in it: nothing changes
-        return;
-    }
-    for (QChar c : text)
-        typeChar(c);
+    if (!m.hasMatch())
+        return false;
+    const int first = m.capturedLength(1) > 0 ? 1 : 4;
+    QString year = m.captured(first + 2);
+    if (year.size() == 2)
+        year = QString::number(sql::yearOfTwoDigits(year.toInt()));
+    endRun();
+    write(m.captured(first).rightJustified(2, u'0') + kSeparator + m.captured(first + 1).rightJustified(2, u'0')
+              + kSeparator + year,
+          kLength);
+    return true;
 }
 
 void DateEdit::step(int by)

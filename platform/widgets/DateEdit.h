@@ -22,7 +22,9 @@
 //   whichever part the typing starts, typed or pasted; a blank changes nothing,
 //   and a letter has no place in a date: it changes nothing, with a beep;
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
-//   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
+//   starts again; Backspace and Delete blank digits; a date pasted whole fills the field, also
+//   with a time of day before or after it ("10:00 07/03/2024"); any other pasted text with a
+//   time in it is refused with a message that quotes it, the field unchanged;
 // - a click on the day, month or year selects it, so typing replaces it; a click inside the part
 //   already selected puts the caret where it lands, to change one digit;
 // - Up and Down (PageUp and PageDown by ten) step the part at the caret.
@@ -126,6 +128,9 @@ private:
     void eraseSelection();
     void cutSelection();
     void pasteText(const QString& text);
+    // Fills the field with a whole date `text` (parted by "/"), pasted as `given`; false when
+    // `text` is no whole date.
+    bool pasteWhole(const QString& text, const QString& given);
     void step(int by);
     void pick(const QDate& date);
     // Shows the text and lets the value follow it.
@@ -153,6 +158,8 @@ private:
     // The run as the keys gave it ("7-3-24"), to quote in a refusal, and the key being typed.
     QString m_typed;
     QChar m_key;
+    // The run began with a text pasted over the field.
+    bool m_pastedRun = false;
     bool m_selectOnRelease = false;
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendar = nullptr;

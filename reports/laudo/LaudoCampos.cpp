@@ -320,7 +320,7 @@ std::optional<QVariant> CLaudoCampos::ValorCalculado(const QString& name, bool& 
                                         ComoInteiro(Coluna(endereco, u"Logradouro_Tratamento")));
         const QString l = LookupAuxText(&m_Lookups.Tabela(QStringLiteral("TabAux_Logradouro")),
                                         QStringLiteral("Logradouro"), ComoInteiro(Coluna(endereco, u"Logradouro_Nome")));
-        return QVariant(t + u' ' + l + QStringLiteral(", ") + ComoTexto(Coluna(endereco, u"Numero")));
+        return QVariant(EnderecoEmLinha({{"", t}, {" ", l}, {", ", ComoTexto(Coluna(endereco, u"Numero"))}}));
     }
     if (name == u"Extenso")
         return QVariant(AmountInWords(ComoNumero(Coluna(laudo, u"Valor_Avaliacao"))));

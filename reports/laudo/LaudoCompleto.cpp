@@ -228,8 +228,7 @@ private:
 QString Endereco(const QString& tipo, const QString& tratamento, const QString& logradouro, const QString& numero,
                  const QString& cidade)
 {
-    const QString rua = Juntar({tipo, tratamento, logradouro}, QStringLiteral(" "));
-    return Juntar({Juntar({rua, numero}, QStringLiteral(", ")), cidade}, QStringLiteral(" - "));
+    return EnderecoEmLinha({{"", tipo}, {" ", tratamento}, {" ", logradouro}, {", ", numero}, {" - ", cidade}});
 }
 
 QString Reais(double valor)

@@ -11,6 +11,7 @@
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
+#include "support/NoProgramOpener.h"
 #include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -84,6 +86,25 @@ TEST_F(ExchangeCommands, ExportWritesTheChosenLayoutAndOpensItOnlyAfterSuccess)
     EXPECT_EQ(wb->Worksheet(3)->GetText(2, 2), "Avalia");
     std::set<int> ids = {wb->Worksheet(4)->GetInteger(6, 1), wb->Worksheet(4)->GetInteger(7, 1)};
     EXPECT_EQ(ids, std::set<int>({a.id, b.id}));
+
+    // With no program set for workbooks the box says the export was written, and names it.
+    {
+        const QString outro = dir.filePath("outra.xlsx");
+        auto hook = escolher(10000, true, radios);
+        fw::FileDialogResponder files;
+        files.answer(outro);
+        fw::MessageBoxResponder boxes;
+        const NoProgramOpener opener;
+        d->SendCommand(32521);
+        (void)QTest::qWaitFor([&] { return !boxes.calls().empty(); }, quoraltest::limiteMs(10000));
+        EXPECT_TRUE(QFileInfo::exists(outro));
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O arquivo \"%1\" foi gravado, mas não foi aberto: nenhum "
+                                                        "programa está definido no sistema para abrir este tipo de "
+                                                        "arquivo.")
+                                             .arg(outro));
+    }
+    radios.clear();
 
     // A file that cannot be written: the message, and nothing opened.
     radios.clear();

@@ -232,25 +232,32 @@ TEST_F(FormsPages, ATypedStreetIsAddedInCapitalsAndAKnownNameTakesItsEntry)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Bairros")).toInt(), 2);
 }
 
+// The one-line address the valuation report form shows: the parts shown, each after its mark;
+// a part the lists give as "Não informado" is left out with its mark.
 TEST_F(FormsPages, MontarEnderecoJoinsThePartsShown)
 {
     addThree();
     open(m_ids[0]);
     struct Case {
         int tipo, trat;
+        const char* rua;
         const char* numero;
         const char* complemento;
         const char* expected;
     };
     const Case cases[] = {
-        {1, -1, "12", "", "Rua Não informado - 12, Manaus / AM"},
-        {1, 1, "12", "", "Rua Doutor Não informado - 12, Manaus / AM"},
-        {2, -1, "", "Bloco B", "Avenida Não informado, Bloco B, Manaus / AM"},
-        {-1, -1, "", "", "Não informado, Manaus / AM"},
+        {1, 9, "QUIRINO", "1200", "", "Rua Coronel QUIRINO - 1200, Manaus / AM"},
+        {1, 0, "CORONEL QUIRINO", "1200", "", "Rua CORONEL QUIRINO - 1200, Manaus / AM"},
+        {1, -1, "Não informado", "12", "", "Rua - 12, Manaus / AM"},
+        {1, 1, "Não informado", "12", "", "Rua Doutor - 12, Manaus / AM"},
+        {2, -1, "Não informado", "", "Bloco B", "Avenida, Bloco B, Manaus / AM"},
+        {-1, 0, "Não informado", "", "", "Manaus / AM"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         box(4034)->setCurrentIndex(c.tipo);
         box(4035)->setCurrentIndex(c.trat);
+        box(4001)->setEditText(QString::fromUtf8(c.rua));
         qobject_cast<QLineEdit*>(form->paginaEndereco().control(4540))->setText(QString::fromUtf8(c.numero));
         qobject_cast<QLineEdit*>(form->paginaEndereco().control(4514))->setText(QString::fromUtf8(c.complemento));
         EXPECT_EQ(form->paginaEndereco().MontarEndereco(), QString::fromUtf8(c.expected));

@@ -13,6 +13,7 @@
 #include "widgets/Splitter.h"
 
 #include <QListWidget>
+#include <QTest>
 
 using namespace dbtest;
 
@@ -153,7 +154,7 @@ TEST_F(ShellCommands, ModuleWindowsAreEnabledOnlyWhenRegistered)
         EXPECT_FALSE(habilitado(id)) << id;
 }
 
-// The map page of the last selected record (the lowest of the selected rows): host from the
+// The map page of the record selected last, whether above or below the others: host from the
 // settings, the address percent-encoded UTF-8, Null as an empty part; no selection says so.
 TEST_F(ShellCommands, MapPageOfTheLastSelectedRecord)
 {
@@ -173,19 +174,35 @@ TEST_F(ShellCommands, MapPageOfTheLastSelectedRecord)
     EXPECT_TRUE(launches.calls().empty());
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls().front().text, QStringLiteral("Selecione o(s) registro(s) na tabela para serem exibidos!"));
-    lista(doc).GetRows()->GetAt(0)->SetSelected(true);
+    // A click on a row, with Ctrl to add it to the selection; the list shows the newest first.
+    CRecordsReportControl& l = lista(doc);
+    const auto clicar = [&](int linha, Qt::KeyboardModifiers teclas) {
+        QTest::mouseClick(l.viewport(), Qt::LeftButton, teclas, l.visualRect(l.model()->index(linha, 1)).center());
+        settle();
+    };
+    const QString deM = QStringLiteral("/maps/place/Rua++São João & Cia+12/B+São Paulo");
+    const QString doOutro = QStringLiteral("/maps/place/Rua+Não informado+Não informado+100+Rio Branco");
+    clicar(0, {});
     doc->OnExibirEnderecoMapa();
     ASSERT_EQ(launches.calls().size(), 1u);
     const QUrl url = launches.calls().front().url;
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
     EXPECT_EQ(url.host(), QStringLiteral("mapas.example.org"));
-    EXPECT_EQ(url.path(), QStringLiteral("/maps/place/Rua++São João & Cia+12/B+São Paulo"));
+    EXPECT_EQ(url.path(), deM);
     EXPECT_EQ(url.toEncoded(),
               QByteArray("https://mapas.example.org/maps/place/Rua++S%C3%A3o%20Jo%C3%A3o%20&%20Cia+12/B+S%C3%A3o%20Paulo"));
-    lista(doc).GetRows()->GetAt(1)->SetSelected(true);
-    doc->OnExibirEnderecoMapa();
-    ASSERT_EQ(launches.calls().size(), 2u);
-    EXPECT_EQ(launches.calls().back().url.path(), QStringLiteral("/maps/place/Rua+Não informado+Não informado+100+Rio Branco"));
+    const struct {
+        int primeira, ultima;
+        QString path;
+    } dois[] = {{0, 1, doOutro}, {1, 0, deM}};
+    for (const auto& c : dois) {
+        SCOPED_TRACE(c.ultima);
+        clicar(c.primeira, {});
+        clicar(c.ultima, Qt::ControlModifier);
+        ASSERT_EQ(l.GetSelectedRows().GetCount(), 2);
+        doc->OnExibirEnderecoMapa();
+        EXPECT_EQ(launches.calls().back().url.path(), c.path);
+    }
 }
 
 // The database's properties list its tables.

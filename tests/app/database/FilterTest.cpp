@@ -11,6 +11,7 @@
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QTreeView>
 
@@ -94,6 +95,64 @@ TEST_F(ShellFilter, TheExampleRunsWithBoundValues)
     EXPECT_EQ(f->m_strFiltro, QStringLiteral("TRUE"));
     EXPECT_EQ(lista(doc).GetRows()->GetCount(), 6);
     EXPECT_EQ(f->m_pItemBairro->GetValue(), QStringLiteral("Centro;Vila Nova"));
+}
+
+// The funnel runs the list with the filter added last. Pressed with choices in the pane that
+// were never added it says so, whether the list or the pane had the focus; with the pane as it
+// was made, or its choices added, or after "Limpar filtro", it says nothing.
+TEST_F(ShellFilter, TheFunnelSaysWhenThePanesChoicesWereNotAdded)
+{
+    Imovel venda;
+    venda.tipoNegocio = 2;
+    venda.dataEvento = QDateTime(QDate::currentDate(), QTime(10, 0));
+    const Ids v = inserir(1, venda);
+    Imovel outro;
+    outro.dataEvento = venda.dataEvento;
+    const Ids o = inserir(1, outro);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    CChildFrame* f = frame(doc);
+    const auto pressionar = [&](fw::CommandId id) {
+        boxes.clear();
+        QAction* acao = f->m_wndFiltro->GetToolBarAction(id);
+        ASSERT_NE(acao, nullptr);
+        acao->trigger();
+        settle();
+    };
+    const QStringList todos{QString::number(o.id), QString::number(v.id)};
+    const QString nenhum = QStringLiteral("Nenhum filtro foi adicionado: a tabela mostra todos os registros.\n\nPara "
+                                          "filtrar pelas escolhas do painel, clique em \"Adicionar filtro\" e depois em "
+                                          "\"Filtrar\".");
+    const QString outras = QStringLiteral("As escolhas atuais do painel não foram adicionadas ao filtro: a tabela mostra "
+                                          "os registros do último filtro adicionado.\n\nPara filtrar por elas, clique "
+                                          "em \"Adicionar filtro\" e depois em \"Filtrar\".");
+    for (const bool listaAtiva : {false, true}) {
+        SCOPED_TRACE(listaAtiva);
+        f->SetActiveView(listaAtiva ? doc->GetReportView() : nullptr);
+        pressionar(dbid::ID_FILTRAR);
+        EXPECT_EQ(textos(), QStringList());
+        EXPECT_EQ(ids(doc), todos);
+
+        f->m_pItemTipoNegocio->SetCurrentData(2);
+        pressionar(dbid::ID_FILTRAR);
+        EXPECT_EQ(textos(), QStringList{nenhum});
+        EXPECT_EQ(ids(doc), todos);
+
+        pressionar(dbid::ID_ADICIONAR_FILTRO);
+        pressionar(dbid::ID_FILTRAR);
+        EXPECT_EQ(textos(), QStringList());
+        EXPECT_EQ(ids(doc), QStringList{QString::number(v.id)});
+
+        f->m_pItemTipoNegocio->SetCurrentData(1);
+        pressionar(dbid::ID_FILTRAR);
+        EXPECT_EQ(textos(), QStringList{outras});
+        EXPECT_EQ(ids(doc), QStringList{QString::number(v.id)});
+
+        pressionar(dbid::ID_LIMPAR_FILTRO);
+        EXPECT_EQ(textos(), QStringList());
+        EXPECT_EQ(ids(doc), todos);
+        f->m_pItemTipoNegocio->SetCurrentIndex(0);
+    }
 }
 
 // A neighbourhood with an apostrophe is a value: it finds its record; text made to look like

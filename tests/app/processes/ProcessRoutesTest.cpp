@@ -6,6 +6,8 @@
 
 #include "framework/FileDialog.h"
 #include "framework/Launcher.h"
+#include "support/NoProgramOpener.h"
+#include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 
 #include <QMdiArea>
@@ -102,8 +104,9 @@ TEST_F(ProcessRoutes, OpeningAWorkbookOrAModelNamesTheRefusedReader)
 
 // The model's report workbook names the area and the typology from the catalogue, a workbook the
 // reader reads, and is then opened with the desktop's program. With every start refused nothing is
-// written and the box names the catalogue and the cause; with the desktop's program alone refused
-// the report is written and the box says it could not be opened, and why.
+// written and the box names the catalogue and the cause; with the desktop's program alone refused,
+// or with no program set for workbooks, the report is written and the box says so, that it was
+// not opened, and why.
 TEST_F(ProcessRoutes, AReportSaysWhyItWasNotWrittenOrNotOpened)
 {
     CVantroDoc* doc = openCalculated();
@@ -133,10 +136,24 @@ TEST_F(ProcessRoutes, AReportSaysWhyItWasNotWrittenOrNotOpened)
         ASSERT_EQ(opener.calls().size(), 1u);
     }
     EXPECT_TRUE(QFileInfo::exists(relatorio));
+    const QString gravado = QStringLiteral("O arquivo \"%1\" foi gravado, mas não foi aberto: ").arg(nativo);
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Não foi possível abrir \"%1\": %2.").arg(nativo, kLimite));
+    EXPECT_EQ(boxes.calls()[0].text, gravado + kLimite + u'.');
     for (const fw::MessageBoxCall& box : boxes.calls())
         EXPECT_FALSE(box.text.contains(QString::fromUtf8(std::strerror(EAGAIN)))) << box.text.toStdString();
+
+    ASSERT_TRUE(QFile::remove(relatorio));
+    files.answer(relatorio);
+    boxes.clear();
+    {
+        const NoProgramOpener opener;
+        click(34113);
+        (void)QTest::qWaitFor([&] { return !boxes.calls().empty(); }, quoraltest::limiteMs(10000));
+    }
+    EXPECT_TRUE(QFileInfo::exists(relatorio));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              gravado + QStringLiteral("nenhum programa está definido no sistema para abrir este tipo de arquivo."));
 }
 
 // Sending the model by mail starts the desktop's mail program: missing, or refused by the system,

@@ -8,6 +8,7 @@
 #include "model/SenhaModelo.h"
 
 #include "framework/StringTable.h"
+#include "support/TmpDirAs.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,6 +142,32 @@ TEST_F(ModelDocTest, LifecycleFailedSaveStaysModifiedWithTheCoresMessage)
     EXPECT_EQ(boxes.calls()[0].text, QString::fromStdWString(doc->m_Dados.Erro.Texto));
     EXPECT_FALSE(boxes.calls()[0].text.isEmpty());
     EXPECT_EQ(boxes.calls()[0].icon(), fw::MB_ICONEXCLAMATION);
+
+    // A temporary folder that is a file: the box names the model not saved and the true cause,
+    // and the file is as it was.
+    {
+        const QString arquivo = dir.filePath(QStringLiteral("tmpfile"));
+        {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const auto bytes = [&] {
+            QFile f(doc->GetPathName());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray antes = bytes();
+        boxes.clear();
+        {
+            const TmpDirAs tmp(arquivo);
+            EXPECT_FALSE(doc->OnSaveDocument(doc->GetPathName()));
+        }
+        EXPECT_TRUE(doc->IsModified());
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O modelo \"%1\" não foi gravado: não foi possível criar um arquivo "
+                                                        "temporário em \"%2\": o nome é de um arquivo, não de uma pasta.")
+                                             .arg(doc->GetPathName(), arquivo));
+        EXPECT_EQ(bytes(), antes);
+    }
 
     // A write-protected file gets 6304 (only a user without the super-user's rights can see it).
     if (::geteuid() != 0) {

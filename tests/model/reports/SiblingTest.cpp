@@ -18,6 +18,7 @@
 #include "model/doc/InputSenha.h"
 #include "model/doc/ModelWindows.h"
 #include "platform/spreadsheet/Package.h"
+#include "support/TmpDirAs.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,6 +310,30 @@ TEST_F(SiblingConversionTest, BadFilesAreRefusedAndNothingIsSaved)
         QFile curto(dir.filePath(QStringLiteral("curto.mlk")));
         ASSERT_TRUE(curto.open(QIODevice::WriteOnly));
         curto.write("MELKON");
+    }
+    // A sound file whose model cannot be saved (the temporary folder is a file) is not called
+    // invalid: the box names the model not saved and why.
+    {
+        const QString arquivo = dir.filePath(QStringLiteral("tmpfile"));
+        {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const QString destino = dir.filePath(QStringLiteral("casa.vtq"));
+        boxes.clear();
+        boxes.answer(fw::IDYES);
+        {
+            const TmpDirAs tmp(arquivo);
+            EXPECT_TRUE(converter(QStringLiteral("casa.mlk"), destino).isEmpty());
+        }
+        ASSERT_EQ(boxes.calls().size(), 2u);
+        EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6307));
+        EXPECT_EQ(boxes.calls()[1].text, QStringLiteral("O modelo \"%1\" não foi gravado: não foi possível criar um "
+                                                        "arquivo temporário em \"%2\": o nome é de um arquivo, não de "
+                                                        "uma pasta.")
+                                             .arg(destino, arquivo))
+            << boxes.calls()[1].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(destino));
     }
     for (const Caso& c : {Caso{"danificado.bvr", {}, {6314}}, Caso{"outro.mlk", {}, {6308}}, Caso{"curto.mlk", {}, {6308}},
                           Caso{"versao2.mlk", {}, {6308}}, Caso{"bravel4.bvr", {fw::IDYES}, {6306, 6308}},

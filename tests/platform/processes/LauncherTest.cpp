@@ -3,6 +3,7 @@
 
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "support/NoProgramOpener.h"
 #include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 
@@ -159,21 +160,46 @@ TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
     ASSERT_EQ(boxes.calls().size(), 3u);
     QStringList texts{boxes.calls()[0].text, boxes.calls()[1].text, boxes.calls()[2].text};
     texts.sort();
-    EXPECT_EQ(texts[0], QStringLiteral("Não foi possível abrir \"%1\": não há no sistema um programa que abra este tipo "
-                                       "de arquivo.")
+    EXPECT_EQ(texts[0], QStringLiteral("Não foi possível abrir \"%1\": nenhum programa está definido no sistema para "
+                                       "abrir este tipo de arquivo.")
                             .arg(semPrograma));
     EXPECT_EQ(texts[1], QStringLiteral("Não foi possível abrir \"%1\": o programa do sistema terminou com erro (código 9) "
                                        "sem abri-lo.")
                             .arg(comErro));
-    EXPECT_EQ(texts[2], QStringLiteral("Não foi possível abrir \"%1\": não há no sistema um programa que abra este tipo "
-                                       "de arquivo.")
+    EXPECT_EQ(texts[2], QStringLiteral("Não foi possível abrir \"%1\": nenhum programa está definido no sistema para "
+                                       "abrir este tipo de arquivo.")
                             .arg(comRuido));
     EXPECT_EQ(marked(), QByteArray("nulo\nnulo\nnulo\nnulo\n"));
 }
 
+// Nothing set for the kind of file: the look-ups' English lines are no program's words. A file
+// the program has just written is said to be written.
+TEST(Launcher, NoProgramForTheKindOfFileIsToldAsSuch)
+{
+    const NoProgramOpener opener;
+    const QString file = QDir::temp().filePath(QStringLiteral("relatório.xlsx"));
+    const QString why = QStringLiteral("nenhum programa está definido no sistema para abrir este tipo de arquivo.");
+    const struct {
+        bool written;
+        QString text;
+    } cases[] = {
+        {false, QStringLiteral("Não foi possível abrir \"%1\": ").arg(file) + why},
+        {true, QStringLiteral("O arquivo \"%1\" foi gravado, mas não foi aberto: ").arg(file) + why},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        fw::MessageBoxResponder boxes;
+        EXPECT_TRUE(c.written ? fw::OpenWrittenFile(file) : fw::OpenUrl(QUrl::fromLocalFile(file)));
+        (void)QTest::qWaitFor([&] { return !boxes.calls().empty(); }, quoraltest::limiteMs(10000));
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, c.text);
+    }
+}
+
 // The system's own opener, run for real: it says it has no way to open a file also after the
 // program it tried for it has ended abnormally. The user reads which happened: no program for
-// the file, or the program's failure with its last words.
+// the file (what its look-ups, the mailcap chooser and the MIME opener, say when they find none
+// is no program's word), or the program's failure with its last words.
 TEST(Launcher, TheSystemsOpenerTellsAFailingProgramFromNone)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")})
@@ -207,20 +233,21 @@ TEST(Launcher, TheSystemsOpenerTellsAFailingProgramFromNone)
     struct Case {
         const char* name;
         QByteArray browser;
+        std::optional<QByteArray> display; // the MIME opener is tried only on a display
         QString starts;
     };
     const QString prefix = QStringLiteral("Não foi possível abrir \"%1\": ").arg(file);
-    std::vector<Case> cases = {{"a program that ends abnormally", QFile::encodeName(crashing),
-                                prefix + QStringLiteral("o programa que o sistema usou para abri-lo terminou com erro "
-                                                        "(mensagem do programa: ")}};
-    // Where the system has other ways of its own (a mailcap viewer), none is "no program".
-    if (QStandardPaths::findExecutable(QStringLiteral("run-mailcap")).isEmpty()
-        && QStandardPaths::findExecutable(QStringLiteral("mimeopen")).isEmpty())
-        cases.push_back({"no program at all", "programa-que-nao-existe",
-                         prefix + QStringLiteral("não há no sistema um programa que abra este tipo de arquivo.")});
+    const QString none = prefix + QStringLiteral("nenhum programa está definido no sistema para abrir este tipo de arquivo.");
+    const Case cases[] = {
+        {"a program that ends abnormally", QFile::encodeName(crashing), std::nullopt,
+         prefix + QStringLiteral("o programa que o sistema usou para abri-lo terminou com erro (mensagem do programa: ")},
+        {"no program", "programa-que-nao-existe", std::nullopt, none},
+        {"no program, on a display", "programa-que-nao-existe", QByteArray(":97"), none},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set("BROWSER", c.browser);
+        set("DISPLAY", c.display);
         fw::MessageBoxResponder boxes;
         EXPECT_TRUE(fw::OpenUrl(QUrl::fromLocalFile(file)));
         QTest::qWaitFor([&] { return !boxes.calls().empty(); }, quoraltest::limiteMs(15000));

@@ -274,20 +274,32 @@ TEST_F(SpreadsheetEngineTest, SheetsKeepTheirOrderAndAreFoundByName) {
 }
 
 // A workbook made in memory passes through the temporary folder: one that cannot be used is told
-// in the user's words, naming the folder.
+// in the user's words, naming the folder and what is wrong with it.
 TEST_F(SpreadsheetEngineTest, AnUnusableTemporaryFolderIsToldByName) {
     const char* was = std::getenv("TMPDIR");
     const std::string saved = was ? was : "";
-    const std::string missing = path("sem-pasta").string();
-    ::setenv("TMPDIR", missing.c_str(), 1);
-    auto wb = m_engine->CreateInMemory();
-    wb->AddWorksheet("Version")->PutText(1, 1, "Application");
-    try {
-        wb->Close();
-        ADD_FAILURE() << "a workbook with no temporary folder was written";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "não foi possível criar um arquivo temporário na pasta \"" + missing + "\": a pasta não existe");
+    const std::string arquivo = path("um-arquivo").string();
+    std::ofstream(arquivo) << "x";
+    const struct {
+        std::string folder;
+        const char* why;
+    } cases[] = {
+        {path("sem-pasta").string(), "a pasta não existe"},
+        {arquivo, "o nome é de um arquivo, não de uma pasta"},
+        {arquivo + "/dentro", "uma parte do caminho é um arquivo, não uma pasta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ::setenv("TMPDIR", c.folder.c_str(), 1);
+        auto wb = m_engine->CreateInMemory();
+        wb->AddWorksheet("Version")->PutText(1, 1, "Application");
+        try {
+            wb->Close();
+            ADD_FAILURE() << "a workbook with no temporary folder was written";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "não foi possível criar um arquivo temporário em \"" + c.folder + "\": " + c.why);
+        }
     }
     if (was)
         ::setenv("TMPDIR", saved.c_str(), 1);

@@ -109,9 +109,6 @@ TEST_F(LaudoFields, TextsOfTheRecord)
 
     // Texts that come from the lookup tables as shipped.
     auto scalar = [&](const char* sql) { return conn.scalar(QString::fromUtf8(sql)).toString(); };
-    EXPECT_EQ(Texto(QStringLiteral("Endereco")), scalar("SELECT Tratamento FROM TabAux_Tratamento_Logradouro WHERE Id = 1")
-                                                     + u' ' + scalar("SELECT Logradouro FROM TabAux_Logradouro WHERE Id = 1")
-                                                     + QStringLiteral(", 123"));
     EXPECT_EQ(Texto(QStringLiteral("Superficie")),
               scalar("SELECT Superficie FROM TabAux_Superficie WHERE Id = 1 AND TpImovel = 1"));
     EXPECT_EQ(Texto(QStringLiteral("Superficie"), 2), QString()); // houses print no surface
@@ -121,6 +118,30 @@ TEST_F(LaudoFields, TextsOfTheRecord)
               scalar("SELECT [Grau Precisão] FROM TabAux_Grau_Precisao WHERE Id = 2") + QStringLiteral(" / ")
                   + scalar("SELECT [Grau Fundamentação] FROM TabAux_Grau_Fundamentacao WHERE Id = 2"));
     EXPECT_EQ(Texto(QStringLiteral("Usos_Predio")), scalar("SELECT [Uso Prédio] FROM TabAux_Uso_Predio WHERE Id = 1"));
+}
+
+// The address prints treatment, street and number; a part the lists give as "Não informado" (a
+// row of that text, or a code the table lacks) is left out.
+TEST_F(LaudoFields, TheAddressLeavesOutWhatIsNotInformed)
+{
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Logradouro (Id, Logradouro) VALUES (9100, 'CORONEL QUIRINO')"));
+    lookups = std::make_unique<CLaudoLookups>(connectionString());
+    const struct {
+        int tratamento;
+        int logradouro;
+        const char* expected;
+    } cases[] = {
+        {1, 9100, "Doutor CORONEL QUIRINO, 123"},
+        {0, 9100, "CORONEL QUIRINO, 123"},  // the "Não informado" row
+        {99, 9100, "CORONEL QUIRINO, 123"}, // no such treatment
+        {1, 1, "Doutor, 123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Set(rows.endereco, QStringLiteral("Logradouro_Tratamento"), c.tratamento);
+        Set(rows.endereco, QStringLiteral("Logradouro_Nome"), c.logradouro);
+        EXPECT_EQ(Texto(QStringLiteral("Endereco")), QString::fromUtf8(c.expected));
+    }
 }
 
 // A code prints in its mask, as the form shows it, whether stored with the mask's characters or

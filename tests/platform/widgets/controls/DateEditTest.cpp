@@ -312,6 +312,46 @@ TEST_F(KitDateEdit, ARefusalQuotesWhatWasTyped)
     }
 }
 
+// A moment pasted, a time of day beside a whole date, gives its date; a time with anything else
+// is refused at once, quoted as pasted, the field unchanged; a date that does not exist is quoted
+// as the field shows it, and a text typed in from the paste as it was pasted.
+TEST_F(KitDateEdit, APastedMomentGivesItsDateAndAnythingElseIsQuotedAsPasted)
+{
+    const QDate antes(2025, 8, 15);
+    const QString naoData = QStringLiteral("O texto colado \"%1\" não é uma data. O campo não foi alterado.");
+    const QString naoExiste = QStringLiteral("A data %1 não existe. A data anterior foi mantida.");
+    const struct {
+        const char* pasted;
+        QDate date;
+        QString told;
+    } cases[] = {
+        {"10:00 07/03/2024", QDate(2024, 3, 7), QString()},
+        {" 07/03/2024 10:00:59 ", QDate(2024, 3, 7), QString()},
+        {"2024-03-07 23:59", QDate(2024, 3, 7), QString()},
+        {"7.3.24 8:05", QDate(2024, 3, 7), QString()},
+        {"10:00 31/02/2024", antes, naoExiste.arg(QStringLiteral("31/02/2024"))},
+        {"10:00 07/03", antes, naoData.arg(QStringLiteral("10:00 07/03"))},
+        {"24:00 07/03/2024", antes, naoData.arg(QStringLiteral("24:00 07/03/2024"))},
+        {"10:00 07/03/2024 11:00", antes, naoData.arg(QStringLiteral("10:00 07/03/2024 11:00"))},
+        {"07:03:2024", antes, naoData.arg(QStringLiteral("07:03:2024"))},
+        {"10/00/07/03/2024", antes, naoExiste.arg(QStringLiteral("10/00/07/03/2024"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        boxes.clear();
+        data->SetValue(QDateTime(antes, QTime(9, 30)));
+        focus(data);
+        QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(data, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QTest::keyClick(data, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(data->GetValue(), QDateTime(c.date, QTime(9, 30)));
+        EXPECT_EQ(told(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    }
+}
+
 // Up and Down step the part at the caret (PageUp and PageDown by ten), within the month's days
 // and the range, keeping the time of day; an empty field starts from today.
 TEST_F(KitDateEdit, ArrowKeysStepThePartAtTheCaret)
