@@ -15,6 +15,7 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Types.h"
 #include "platform/database/WriteRefusal.h"
+#include "platform/files/Reason.h"
 #include "platform/imaging/PhotoShrink.h"
 
 #include <QDir>
@@ -1634,6 +1635,9 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         // workbook copied goes again unless its rows are committed.
         QSet<QString> nomeadas;
         PhotoStaging fotos([&nomeadas](const QString& name) { return nomeadas.contains(name); });
+        // Nothing under a photo's name before its row is committed: a copy that dies meanwhile
+        // leaves private files only, which the photo folder's leftover rule finishes or removes.
+        fotos.PlaceWithTheRows({});
         d->fotos = &fotos;
         // Another user's write may hold the file: that workbook then fails with its reason.
         try {
@@ -1655,10 +1659,34 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->rsEmp->Requery();
             d->profissionaisVistos.clear();
             nomeadas = PhotoNamesOfAllRows(d->conn);
+            // What copies that died in the photo folder left goes first, or takes the name its
+            // committed row gives it; a new photo's name is one that no file holds either.
+            if (!d->photoFolder.isEmpty())
+                fotos.FilesThere(SettleLeftPhotos(
+                    d->photoFolder, [&nomeadas](const QSet<QString>& names) { return names & nomeadas; },
+                    [this] { return stop && stop->load(); }));
+            if (stop && stop->load())
+                throw Cancelled();
             d->gravarPlanilha();
             d->sheetName.clear();
             planilha.commit();
-            fotos.Commit();
+            for (const PhotoStaging::Refusal& semNome : fotos.Commit()) {
+                // A file another database or program put under the name meanwhile: the photo went
+                // in under a name of its own, which its row then names.
+                QString motivo = QString::fromStdString(files::reasonOf(semNome.error));
+                if (!semNome.takenAs.isEmpty()) {
+                    try {
+                        RenamePhotoInRows(d->conn, QFileInfo(semNome.target).fileName(), semNome.takenAs);
+                        continue;
+                    } catch (const sql::Error& e) {
+                        motivo = motivoDaFalha(e);
+                    }
+                }
+                d->res.fotosNaoImportadas << QStringLiteral("%1: foto \"%2\" gravada, mas não pôde receber seu nome na pasta de "
+                                                            "fotos (%3); ela o recebe na próxima gravação de fotos.")
+                                                 .arg(rec.m_strNomeArquivo, QFileInfo(semNome.target).fileName(), motivo);
+                d->log(d->res.fotosNaoImportadas.back());
+            }
         } catch (const Cancelled&) {
             d->voltarPara(before);
             d->res.cancelada = true;
