@@ -227,6 +227,59 @@ TEST_F(ImportShare, AStopAfterTheRowsTakesTheNewTextsBackWithThem)
     EXPECT_EQ(linhasDe("TabAux_Bairros", "Bairro", "Bairro Inédito"), 0);
 }
 
+// Another user deletes a text of a list while the workbook is read, after the import matched its
+// rows to it: the rows name no deleted row. A list that takes new texts gets the text again, once;
+// from any other, the workbook is refused, naming the text and the sheet, and writes nothing.
+TEST_F(ImportShare, AListTextDeletedWhileTheWorkbookIsReadIsMatchedAgainWhereTheRowsAreWritten)
+{
+    constexpr int kLinhas = 4;
+    const QString path = comNomesNovos(planilha(kLinhas), kLinhas);
+    ChildProcess outro("outro_programa");
+    ASSERT_EQ(outro.ask("open\t\t" + m_path.toStdString()), "delete");
+    // The district is known before the import, and no record names it.
+    conn.execute("INSERT INTO TabAux_Bairros (Bairro) VALUES ('Bairro Inédito')");
+    const qint64 ultimo = conn.scalar("SELECT MAX(Id) FROM TAB_Apartamentos").toLongLong();
+    int passagem = 0;
+    std::string apagou;
+    ResultadoImportacao r = importar(path, [&](int linha, int total) {
+        if (linha == 0)
+            ++passagem;
+        if (passagem == 1 && linha == total - 1)
+            apagou = outro.ask("exec\tDELETE FROM TabAux_Bairros WHERE Bairro = 'Bairro Inédito'");
+    });
+    EXPECT_EQ(apagou, "ok");
+    EXPECT_EQ(r.planilhasComFalha, 0) << r.falhas.join(u'\n').toStdString();
+    EXPECT_EQ(r.linhasImportadas, kLinhas);
+    ASSERT_EQ(linhasDe("TabAux_Bairros", "Bairro", "Bairro Inédito"), 1);
+    const qint64 novo = conn.scalar("SELECT Id FROM TabAux_Bairros WHERE Bairro = 'Bairro Inédito'").toLongLong();
+    EXPECT_EQ(codigos("Bairro", ultimo), std::vector<qint64>{novo});
+
+    // A list that takes no new text: the plot's shape.
+    const QString forma = QFileInfo(path).absoluteDir().filePath("forma.xlsx");
+    {
+        auto wb = engine()->Open(path.toStdString(), forma.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        for (int linha = 6; linha < 6 + kLinhas; ++linha)
+            ap->PutText(linha, exchange::LayoutOf(1)->colLaudo + 28, "Triangular");
+        wb->Close();
+    }
+    const qint64 antes = count("TAB_Apartamentos");
+    passagem = 0;
+    apagou.clear();
+    r = importar(forma, [&](int linha, int total) {
+        if (linha == 0)
+            ++passagem;
+        if (passagem == 1 && linha == total - 1)
+            apagou = outro.ask("exec\tDELETE FROM TabAux_Forma_Aproximada WHERE Forma = 'Triangular'");
+    });
+    EXPECT_EQ(apagou, "ok");
+    EXPECT_EQ(r.linhasImportadas, 0);
+    ASSERT_EQ(r.falhas.size(), 1);
+    EXPECT_EQ(r.falhas[0], QStringLiteral("forma.xlsx, Apartamento: o texto \"Triangular\" da lista TabAux_Forma_Aproximada foi "
+                                          "excluído por outro usuário ou programa enquanto a planilha era lida"));
+    EXPECT_EQ(count("TAB_Apartamentos"), antes);
+}
+
 // Another copy of the program, a process of its own, is killed at each step of an import with
 // photos: the database holds all of the workbook's rows or none, no file is under a name that no row
 // names, and the next import goes through whole and gives the photos the rows name their names.
