@@ -121,7 +121,8 @@ public:
     // unless another record's row names it.
     void Leave(const QString& target, bool remove);
     // Inside the write's transaction, once the leftover rule of the photo folder ran there
-    // (SettleLeftPhotos): marks the files left to go after the commit, and, with
+    // (SettleLeftPhotos): takes the files left out of their names (kept aside until Commit removes
+    // them, or Rollback puts them back), and, with
     // PlaceWithTheRows, checks that the names of the photos written so far are still free (they
     // take them at Commit); without it, puts those photos in place. False at the first that cannot,
     // told in `refusal` (EEXIST with position 0: a file or another row took the photo's name); the
