@@ -153,12 +153,13 @@ TEST_F(ShellDialogs, FoldersDialogOffersAPhotoFolderOfItsOwnToANewDatabase)
         });
         EXPECT_EQ(dlg.DoModal(), c.result);
         ASSERT_EQ(boxes.calls().size(), c.answer ? 1u : 0u);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(boxes.calls()[0].text,
                       QStringLiteral("A pasta de fotos \"%1\" guarda as fotos do banco de dados \"%2/QuoralBR.db\". Dois "
                                      "bancos de dados numa mesma pasta de fotos misturam as fotos de seus registros.\n\n"
                                      "Usar a pasta de fotos \"%3/Fotos\", ao lado do novo banco de dados?")
                           .arg(fotosAntigas, antigo, novo));
+        }
         if (c.result == fw::IDOK) {
             EXPECT_EQ(dlg.m_strFotos, c.fotosDepois);
             EXPECT_TRUE(QFileInfo(dlg.m_strFotos).isDir());
