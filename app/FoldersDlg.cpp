@@ -35,6 +35,16 @@ QString withSeparator(QString folder)
     return folder;
 }
 
+// Whether two folder names name one folder (a link or "..", a trailing separator or none).
+bool sameFolder(const QString& a, const QString& b)
+{
+    const auto real = [](const QString& f) {
+        const QString canonical = QFileInfo(f).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QDir(f).absolutePath()) : canonical;
+    };
+    return real(a) == real(b);
+}
+
 } // namespace
 
 CFoldersDlg::CFoldersDlg(QWidget* parent) : fw::Dialog(IDD, parent)
@@ -75,6 +85,8 @@ CFoldersDlg::CFoldersDlg(QWidget* parent) : fw::Dialog(IDD, parent)
 
 bool CFoldersDlg::OnInitDialog()
 {
+    m_dadosAntes = m_strDados.trimmed();
+    m_fotosAntes = m_strFotos.trimmed();
     fw::Dialog::OnInitDialog();
     if (auto* b = item<kit::IconButton>(fw::IDOK))
         b->SetIcon(IDI_APLICAR, true);
@@ -102,7 +114,7 @@ void CFoldersDlg::OnOK()
         return;
     }
     const QString dadosFolder = withSeparator(QDir::cleanPath(dados));
-    const QString fotosFolder = withSeparator(QDir::cleanPath(fotos));
+    QString fotosFolder = withSeparator(QDir::cleanPath(fotos));
     // One level is made: a folder whose parent is missing is refused, so a mistyped parent is not
     // made as a chain of new folders.
     const auto makeFolder = [](const QString& folder) { return QFileInfo(folder).isDir() || QDir().mkdir(folder); };
@@ -110,6 +122,32 @@ void CFoldersDlg::OnOK()
         fw::AfxMessageBox(QStringLiteral("Não foi possível criar a pasta de dados especificada!"),
                           fw::MB_ICONEXCLAMATION);
         return;
+    }
+    // A photo folder serves one database: two would give photos of their records the same names.
+    if (!m_dadosAntes.isEmpty() && !m_fotosAntes.isEmpty() && !sameFolder(dadosFolder, m_dadosAntes)
+        && sameFolder(fotosFolder, m_fotosAntes)) {
+        const QString aoLado = dadosFolder + QStringLiteral("Fotos/");
+        if (!sameFolder(aoLado, fotosFolder)) {
+            const QString texto =
+                QStringLiteral("A pasta de fotos \"%1\" guarda as fotos do banco de dados \"%2\". Dois bancos de dados "
+                               "numa mesma pasta de fotos misturam as fotos de seus registros.\n\nUsar a pasta de fotos "
+                               "\"%3\", ao lado do novo banco de dados?")
+                    .arg(QDir::toNativeSeparators(QDir::cleanPath(fotosFolder)),
+                         QDir::toNativeSeparators(QDir(m_dadosAntes).filePath(kDatabaseName)),
+                         QDir::toNativeSeparators(QDir::cleanPath(aoLado)));
+            switch (fw::AfxMessageBox(texto, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)) {
+            case fw::IDYES:
+                fotosFolder = aoLado;
+                // The edit shows it, should a later step keep the user in the dialog.
+                m_strFotos = QDir::cleanPath(aoLado);
+                UpdateData(false);
+                break;
+            case fw::IDNO:
+                break;
+            default:
+                return;
+            }
+        }
     }
     if (!makeFolder(fotosFolder)) {
         fw::AfxMessageBox(QStringLiteral("Não foi possível criar a pasta de fotos especificada!"),

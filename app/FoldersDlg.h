@@ -2,7 +2,9 @@
 // The folders of the property database and of the photos. The caller fills m_strDados and
 // m_strFotos (folders) before the run; after OK, m_strDados is the database file's full path and
 // m_strFotos the photo folder, both folders ending with "/". A folder without a database gets a
-// copy of the shipped one (never over an existing file).
+// copy of the shipped one (never over an existing file). When the database changes and the photo
+// folder stays the one of the database before, the dialog says so and offers the folder "Fotos"
+// beside the new database: a photo folder serves one database.
 
 #include "framework/Dialog.h"
 
@@ -21,4 +23,8 @@ public:
 
     QString m_strDados;
     QString m_strFotos;
+
+private:
+    // The folders as the caller gave them: the database's and the photos' before this run.
+    QString m_dadosAntes, m_fotosAntes;
 };

@@ -15,11 +15,16 @@
 
 #include <unistd.h>
 
+#include <dirent.h>
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 struct PhotoStaging::Placed {
     std::string target; // links followed
@@ -69,6 +74,24 @@ void PhotoStaging::PlaceWithTheRows(HeldElsewhere namedByRow)
     m_namedByRow = std::move(namedByRow);
 }
 
+bool PhotoStaging::IsTaken(const QString& name) const
+{
+    return IsHeldElsewhere(name) || m_files.contains(name) || (m_namedByRow && m_namedByRow(name));
+}
+
+void PhotoStaging::FilesThere(const PhotoFolderListing& listing)
+{
+    m_files.unite(listing.files);
+    // A private file of this write's own photo does not take its name from it.
+    QSet<QString> own;
+    for (const auto& s : m_staged)
+        own.insert(QFile::decodeName(QByteArray::fromStdString(s->written)));
+    for (auto it = listing.privates.cbegin(); it != listing.privates.cend(); ++it)
+        for (const QString& path : it.value())
+            if (!own.contains(path))
+                m_files.insert(it.key());
+}
+
 void PhotoStaging::Seen(const QString& name, const std::optional<files::Identity>& identity)
 {
     m_seen.insert(name, identity);
@@ -98,6 +121,25 @@ struct PhotoStaging::Unsettled {
 };
 
 namespace {
+
+// The private files of this process that a commit could not name: left to the leftover rule
+// (SettleLeftPhotos), as those of a copy that died.
+struct GivenUp {
+    std::mutex m;
+    std::set<std::string> paths;
+};
+GivenUp& givenUp()
+{
+    // Never destroyed: a commit's step aside may still end after the program's statics went.
+    static GivenUp* g = new GivenUp;
+    return *g;
+}
+void giveUp(const std::string& path)
+{
+    GivenUp& g = givenUp();
+    const std::lock_guard lock(g.m);
+    g.paths.insert(path);
+}
 
 // Whether a save may take a photo name from the file it holds now (`now`, null when none): a file
 // the user saw under the name (`seen`: not seen at all; seen, with no answer of what file; seen as
@@ -272,10 +314,26 @@ void PhotoStaging::placeAll(std::vector<Job> jobs, const std::function<bool()>& 
                 const files::Writing writing(path.string());
                 std::string written;
                 int e = 0;
-                // A photo written ahead in the target's folder only takes the name.
+                // A photo written ahead in the target's folder only takes the name; with the rows, a
+                // private name of the target's, so that the leftover rule knows its name after a death.
                 if (job.ahead && std::filesystem::path(job.ahead->written).parent_path() == path.parent_path()
                     && !job.ahead->taken.exchange(true)) {
                     written = job.ahead->written;
+                    if (withTheRows) {
+                        std::string own;
+                        const int fd = writing.createTemporary(own);
+                        if (fd < 0 || ::rename(written.c_str(), own.c_str()) != 0) {
+                            placing.error = errno ? errno : EIO;
+                            if (fd >= 0) {
+                                ::close(fd);
+                                ::unlink(own.c_str());
+                            }
+                            ::unlink(written.c_str());
+                            continue;
+                        }
+                        ::close(fd);
+                        written = own;
+                    }
                 } else {
                     const int fd = writing.createTemporary(written);
                     if (fd < 0) {
@@ -400,6 +458,46 @@ bool PhotoStaging::PutInPlace(Refusal& refusal, const std::function<bool()>& sto
         if (leaving->placed)
             m_placed.push_back(leaving->placed);
     }
+    // With the rows, a photo takes its name only at Commit: here its name is checked to be its own
+    // still (another save, or another database on the same folder, may have taken it since it was
+    // chosen); nothing goes under it before the commit.
+    if (m_withTheRows) {
+        for (const std::shared_ptr<const Staged>& staged : m_staged) {
+            const QString name = QFileInfo(staged->target).fileName();
+            if ((m_namedByRow && m_namedByRow(name)) || m_files.contains(name)) {
+                refusal = {staged->target, EEXIST, std::nullopt};
+                return false;
+            }
+            struct Looking {
+                int error = ECANCELED;
+                std::optional<files::Identity> found;
+            };
+            const auto looking = std::make_shared<Looking>();
+            const auto step = std::make_shared<Unsettled>();
+            const bool ended = thr::waitAside(
+                [path = staged->path, looking, step](const std::function<bool()>&) {
+                    const Unsettled::Finish finish{step};
+                    struct stat st;
+                    if (::lstat(path.c_str(), &st) == 0) {
+                        looking->found = files::identityOf(st);
+                        looking->error = EEXIST;
+                    } else {
+                        looking->error = errno == ENOENT ? 0 : errno;
+                    }
+                },
+                std::chrono::milliseconds::max(), stop);
+            if (!ended) {
+                m_unsettled.push_back(step);
+                refusal = {staged->target, ECANCELED, std::nullopt};
+                return false;
+            }
+            if (looking->error != 0) {
+                refusal = {staged->target, looking->error, looking->found};
+                return false;
+            }
+        }
+        return true;
+    }
     // New names first: a step that fails after them takes them back by removing them alone, where
     // putting an old photo back needs its name again.
     std::stable_partition(m_staged.begin(), m_staged.end(), [](const auto& s) { return !s->replaces; });
@@ -497,23 +595,64 @@ void PhotoStaging::WhenSettled(std::function<void()> then)
         std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
 }
 
-void PhotoStaging::Commit()
+std::vector<PhotoStaging::Refusal> PhotoStaging::Commit()
 {
     dropAhead();
+    std::vector<std::shared_ptr<const Staged>> staged;
+    staged.swap(m_staged);
     std::vector<std::shared_ptr<const Placed>> done;
     done.swap(m_placed);
-    if (std::none_of(done.begin(), done.end(), [](const auto& p) { return !p->placed.kept.empty(); }))
-        return;
+    m_left.clear();
+    if (staged.empty() && std::none_of(done.begin(), done.end(), [](const auto& p) { return !p->placed.kept.empty(); }))
+        return {};
+    const auto unnamed = std::make_shared<std::vector<Refusal>>();
     const auto step = std::make_shared<Unsettled>();
+    // The new photos take their names first, then the files let go go: a death in between leaves
+    // both to the leftover rule, which finishes them by the committed rows.
     if (!thr::waitAside(
-            [done = std::move(done), step](const std::function<bool()>&) {
+            [staged = std::move(staged), done = std::move(done), unnamed, step](const std::function<bool()>&) {
                 const Unsettled::Finish finish{step};
+                for (const auto& s : staged) {
+                    int e;
+                    {
+                        const files::Writing writing(s->path);
+                        e = files::detail::placeNew(s->written, s->path);
+                    }
+                    // A file another database or program put there since the check stays: the photo
+                    // takes the next name of its record and position.
+                    QString name = QFileInfo(s->target).fileName();
+                    for (int tries = 0; e == EEXIST && tries < 100;) {
+                        name = NextPhotoFileName(name);
+                        if (name.isEmpty())
+                            break;
+                        const std::string path =
+                            (std::filesystem::path(s->path).parent_path() / QFile::encodeName(name).toStdString()).string();
+                        struct stat st;
+                        if (::lstat(path.c_str(), &st) == 0)
+                            continue;
+                        ++tries;
+                        const files::Writing writing(path);
+                        if (files::detail::placeNew(s->written, path) == 0) {
+                            Refusal r{s->target, EEXIST, std::nullopt};
+                            r.takenAs = name;
+                            unnamed->push_back(r);
+                            e = -1;
+                        }
+                    }
+                    if (e > 0) {
+                        giveUp(s->written);
+                        unnamed->push_back({s->target, e, std::nullopt});
+                    }
+                }
                 for (const auto& p : done)
                     if (!p->placed.kept.empty())
                         ::unlink(p->placed.kept.c_str());
             },
-            std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500)))
+            std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500))) {
         m_unsettled.push_back(step);
+        return {};
+    }
+    return *unnamed;
 }
 
 bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
@@ -522,11 +661,196 @@ bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int r
     name.clear();
     if (!chosen.isEmpty() && !ImportPhotoFile(chosen, recordId, position, tpImovel, name, false, photoFolder, staging))
         return false;
-    // A name of one character or none names no photo.
+    // A name of one character or none names no photo. The record's own file of the kind of the new
+    // photo is replaced by it: it goes once the rows name the new one.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool replaced = dot > 0 && IsOwnPhotoName(stored, recordId, position, tpImovel, name.mid(dot));
     if (staging && stored.size() > 1 && stored != name)
         if (const QString path = PhotoPathInFolder(photoFolder, stored); !path.isEmpty())
-            staging->Leave(path, remove);
+            staging->Leave(path, remove || replaced);
     return true;
+}
+
+bool IsOwnPhotoName(const QString& name, int recordId, int position, int tpImovel, const QString& extension)
+{
+    const QString first = PhotoFileName(recordId, position, tpImovel, extension);
+    if (first.isEmpty() || name.isEmpty())
+        return false;
+    if (name == first)
+        return true;
+    // "<Id>_<prefix>_F<n>_<copy><extension>", copy 2 and up.
+    const QString stem = PhotoFileName(recordId, position, tpImovel, QString());
+    if (!name.startsWith(stem + u'_') || !name.endsWith(extension))
+        return false;
+    bool ok = false;
+    const int copy = QStringView(name).mid(stem.size() + 1, name.size() - stem.size() - 1 - extension.size()).toInt(&ok);
+    return ok && copy >= 2 && PhotoFileName(recordId, position, tpImovel, extension, copy) == name;
+}
+
+namespace {
+
+// The photo folder as one listing sees it, with the private files that copies left (abandoned, or
+// this process's that a commit could not name) apart: their paths, targets and files.
+struct Leftover {
+    std::string path;
+    QString target;
+    struct stat st {};
+    bool old = false; // untouched for longer than a save of any copy lasts
+};
+struct FolderLook {
+    PhotoFolderListing listing;
+    std::vector<Leftover> left;
+};
+
+void lookAt(const std::string& folder, const std::function<bool()>& keep, FolderLook& look)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+    const long long week = std::chrono::duration_cast<std::chrono::nanoseconds>(files::kUnaskedOwnerKeeps).count();
+    std::set<std::string> mine;
+    {
+        GivenUp& g = givenUp();
+        const std::lock_guard lock(g.m);
+        mine = g.paths;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        if (!keep())
+            break;
+        const std::string name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const std::size_t mark = name.rfind(".quoral-");
+        if (name[0] != '.' || mark == std::string::npos || mark < 2) {
+            look.listing.files.insert(QFile::decodeName(QByteArray::fromStdString(name)));
+            continue;
+        }
+        const std::string target = name.substr(1, mark - 1);
+        const std::optional<files::PrivateName> owner = files::privateName(name, files::temporaryPrefix(target));
+        if (!owner)
+            continue;
+        const QString targetName = QFile::decodeName(QByteArray::fromStdString(target));
+        const std::string path = folder + "/" + name;
+        look.listing.privates[targetName] << QFile::decodeName(QByteArray::fromStdString(path));
+        Leftover left;
+        left.path = path;
+        if (::lstat(left.path.c_str(), &left.st) != 0 || !S_ISREG(left.st.st_mode))
+            continue;
+        const long long changed = static_cast<long long>(left.st.st_ctim.tv_sec) * 1'000'000'000LL + left.st.st_ctim.tv_nsec;
+        if (!mine.count(left.path) && !files::abandoned(*owner, changed, nowNs))
+            continue;
+        left.target = targetName;
+        left.old = nowNs - changed >= week;
+        look.left.push_back(std::move(left));
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+PhotoFolderListing ListPhotoFolder(const QString& photoFolder, const std::function<bool()>& stop)
+{
+    const auto look = std::make_shared<FolderLook>();
+    const std::string folder = QFile::encodeName(QDir(photoFolder).absolutePath()).toStdString();
+    // Listed aside: a folder on a share that does not answer holds that thread, not the save.
+    if (!thr::waitAside([folder, look](const std::function<bool()>& keep) { lookAt(folder, keep, *look); },
+                        std::chrono::milliseconds::max(), stop))
+        return {};
+    return look->listing;
+}
+
+PhotoFolderListing SettleLeftPhotos(const QString& photoFolder,
+                                    const std::function<QSet<QString>(const QSet<QString>& names)>& whichNamed,
+                                    const std::function<bool()>& stop)
+{
+    const auto look = std::make_shared<FolderLook>();
+    const std::string folder = QFile::encodeName(QDir(photoFolder).absolutePath()).toStdString();
+    if (!thr::waitAside([folder, look](const std::function<bool()>& keep) { lookAt(folder, keep, *look); },
+                        std::chrono::milliseconds::max(), stop))
+        return {};
+    if (look->left.empty())
+        return look->listing;
+    QSet<QString> targets;
+    for (const Leftover& l : look->left)
+        targets.insert(l.target);
+    QSet<QString> named;
+    try {
+        named = whichNamed(targets);
+    } catch (const sql::Error&) {
+        // Not known what the rows name: everything waits for a later write.
+        return look->listing;
+    }
+    // The newest first: of two photos waiting for one name, the later save's.
+    std::sort(look->left.begin(), look->left.end(), [](const Leftover& a, const Leftover& b) {
+        return a.st.st_mtim.tv_sec != b.st.st_mtim.tv_sec ? a.st.st_mtim.tv_sec > b.st.st_mtim.tv_sec
+                                                          : a.st.st_mtim.tv_nsec > b.st.st_mtim.tv_nsec;
+    });
+    const bool ended = thr::waitAside(
+        [folder, look, named](const std::function<bool()>& keep) {
+            for (const Leftover& l : look->left) {
+                if (!keep())
+                    return;
+                const QString file = QFile::decodeName(QByteArray::fromStdString(l.path));
+                const std::string target = folder + "/" + QFile::encodeName(l.target).toStdString();
+                bool done = false;
+                if (named.contains(l.target) && !look->listing.files.contains(l.target)) {
+                    // Its row is committed (or a write that took it out of its name was not): it
+                    // takes the name.
+                    const files::Writing writing(target);
+                    done = files::detail::placeNew(l.path, target) == 0;
+                    if (done)
+                        look->listing.files.insert(l.target);
+                } else if (l.old) {
+                    // A leftover no row of this database names: it goes once it is surely no other's
+                    // (a database sharing the folder finishes its own within the week).
+                    done = ::unlink(l.path.c_str()) == 0;
+                }
+                if (done) {
+                    QStringList& privates = look->listing.privates[l.target];
+                    privates.removeAll(file);
+                    if (privates.isEmpty())
+                        look->listing.privates.remove(l.target);
+                    GivenUp& g = givenUp();
+                    const std::lock_guard lock(g.m);
+                    g.paths.erase(l.path);
+                }
+            }
+        },
+        std::chrono::milliseconds::max(), stop);
+    return ended ? look->listing : PhotoFolderListing{};
+}
+
+void RenamePhotoInRows(sql::Connection conn, const QString& from, const QString& to)
+{
+    sql::Transaction tx(conn);
+    for (int c = 1; c <= 4; ++c)
+        conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto%1_Loc = ?1 WHERE Foto%1_Loc = ?2").arg(c), {to, from});
+    tx.commit();
+}
+
+QSet<QString> PhotoNamesNamed(sql::Connection conn, const QSet<QString>& names)
+{
+    QSet<QString> named;
+    if (names.isEmpty())
+        return named;
+    // A few are asked one by one; many in one pass over the inspections.
+    if (names.size() > 16) {
+        for (const QString& n : PhotoNamesOfAllRows(conn))
+            if (names.contains(n))
+                named.insert(n);
+        return named;
+    }
+    for (const QString& n : names) {
+        const QVariant count = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Vistoria WHERE Foto1_Loc = ?1 OR "
+                                                          "Foto2_Loc = ?1 OR Foto3_Loc = ?1 OR Foto4_Loc = ?1"),
+                                           {n});
+        if (count.toLongLong() > 0)
+            named.insert(n);
+    }
+    return named;
 }
 
 std::optional<QString> StoredPhotoName(sql::Connection conn, qint64 vistoriaId, int position)

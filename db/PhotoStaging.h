@@ -9,19 +9,22 @@
 //   ... write the rows ...; tx.commit(); fotos.Commit();   // or nothing: the destructor rolls back
 //
 // A write whose photos take long to make (an import shrinks thousands) writes them ahead, before
-// its transaction begins and before it knows their names (WriteAhead), and only puts them in place
-// inside it (PlaceAhead), so that it holds the database's write lock for as short a time as it can:
+// its transaction begins and before it knows their names (WriteAhead), and only gives them their
+// names inside it (PlaceAhead), so that it holds the database's write lock for as short a time as
+// it can:
 //
 //   auto ahead = fotos.WriteAhead(photo, photoFolder, QStringLiteral("0_Apto_F1.jpg"));   // no transaction
 //   ... sql::Transaction tx(conn); write the row; fotos.PlaceAhead(ahead, target); tx.commit(); fotos.Commit();
 //
-// A photo's name is fixed by its record and position, so two users who save a photo in the same
-// position write the same name. A save that copies its photos before its transaction begins (a
-// record form) therefore places them with its rows (PlaceWithTheRows): the copies wait beside
-// their names, and PutInPlace, inside the transaction that holds the database's write lock, puts
-// them in place only where no other save put a file since the user saw the record. A position
-// the save empties, or gives a photo of another name, lets its old file go (Leave) under the same
-// check, and a file the user asked to remove goes with the rows.
+// The photos of database rows (a record form's save, an import) are placed with the rows
+// (PlaceWithTheRows): nothing is under a name a row may hold before the rows that name it are
+// committed. Each new photo takes a name of its own, one that no row names and no file holds or
+// waits for (a photo folder another database shares, or a photo a killed copy left, stays as it
+// is), and waits beside it under a private name; Commit gives it the name. A file a position lets
+// go (Leave) is taken out of its name inside the transaction, kept under a private name, and goes
+// after the commit. A copy killed at any step leaves private files only, which the leftover rule
+// of the photo folder (SettleLeftPhotos) finishes by what the committed rows name: a photo whose
+// row is committed takes its name, a file let go by a write that was not committed goes back.
 #pragma once
 
 #include "platform/database/Connection.h"
@@ -40,6 +43,13 @@
 namespace img {
 class PhotoRead;
 }
+
+// A photo folder as listed: the names of its files, and the private files (full paths) by the name
+// each waits beside.
+struct PhotoFolderListing {
+    QSet<QString> files;
+    QHash<QString, QStringList> privates;
+};
 
 class PhotoStaging {
 public:
@@ -75,9 +85,21 @@ public:
     void PlaceAhead(const std::vector<std::pair<std::shared_ptr<Ahead>, QString>>& photos, std::vector<bool>& placed,
                     const std::function<bool()>& stop = {});
 
-    // From now on Place only writes each photo beside its target; PutInPlace puts them in place.
-    // `namedByRow` answers whether any inspection row (the record's own too) names a file.
+    // From now on the photos wait under private names beside their targets (Place, PlaceAhead)
+    // until Commit gives them their names, and a name is taken only where no row names it and no
+    // file holds it (IsTaken). `namedByRow`, when given, answers whether any inspection row (the
+    // record's own too) names a file; it is asked inside the write's transaction.
     void PlaceWithTheRows(HeldElsewhere namedByRow);
+    bool PlacesWithTheRows() const { return m_withTheRows; }
+    // Whether a new photo may not take the name: another row names it (IsHeldElsewhere, or any row
+    // with PlaceWithTheRows), or a file holds it or waits for it (FileThere, FilesThere).
+    bool IsTaken(const QString& name) const;
+    // A file holds the name in the photo folder (seen by whoever chooses the name).
+    void FileThere(const QString& name) { m_files.insert(name); }
+    // The photo folder as listed (ListPhotoFolder, SettleLeftPhotos): its files, and the names that
+    // private files wait beside (another save's under way, or a killed copy's the leftover rule has
+    // not finished), this write's own left out.
+    void FilesThere(const PhotoFolderListing& listing);
     // The file the user saw under a photo name when the record was read (none known: nullopt).
     // A name that holds a file is taken only while it holds that file, or a file no row names.
     void Seen(const QString& name, const std::optional<files::Identity>& identity);
@@ -88,15 +110,23 @@ public:
         // With EEXIST: the position whose column another save changed since the read (0: the file
         // under `target` changed); `target` is then the name the column holds now (empty for none).
         int position = 0;
+        // From Commit: a file another database or program put under `target` since the write
+        // checked the name; the photo went in place as this name instead (NextPhotoFileName), which
+        // the rows are to name (RenamePhotoInRows).
+        QString takenAs = QString();
     };
     // With PlaceWithTheRows: the save lets the photo file `target` go from its position (emptied,
     // or given a photo of another name). PutInPlace takes that only while the file is the one the
     // user saw there (Seen), or one no row names; with `remove` the file then goes with the rows,
     // unless another record's row names it.
     void Leave(const QString& target, bool remove);
-    // Puts the photos written so far in place, and lets the files left go, inside the write's
-    // transaction. False at the first that cannot, told in `refusal`; the rest wait, and Rollback
-    // takes everything back.
+    // Inside the write's transaction, once the leftover rule of the photo folder ran there
+    // (SettleLeftPhotos): takes the files left out of their names (kept aside until Commit removes
+    // them, or Rollback puts them back), and, with
+    // PlaceWithTheRows, checks that the names of the photos written so far are still free (they
+    // take them at Commit); without it, puts those photos in place. False at the first that cannot,
+    // told in `refusal` (EEXIST with position 0: a file or another row took the photo's name); the
+    // rest wait, and Rollback takes everything back.
     bool PutInPlace(Refusal& refusal, const std::function<bool()>& stop = {});
     // Whether photos or files left wait for PutInPlace.
     bool HasWaiting() const { return !m_staged.empty() || !m_left.empty(); }
@@ -105,8 +135,12 @@ public:
     int Mark() const { return int(m_placed.size()); }
     void RollbackTo(int mark);
     void Rollback();
-    // The rows are in: the files kept aside go.
-    void Commit();
+    // The rows are in: the photos waiting beside their names take them, then the files kept aside
+    // or let go go. Answered (once the steps ended, within half a second): each photo whose name a
+    // file took since the check, with the name it took instead (`takenAs`); and each that could
+    // not take a name, with the errno of the step that failed, its private file left to the
+    // leftover rule, which gives it its name later.
+    std::vector<Refusal> Commit();
     // Runs `then` once every step given up while it waited (a share that stopped answering) has
     // ended and been undone, and every removal of a commit has ended: a folder made for the photos goes only once it is empty again. In a
     // stopped job this waits half a second at most; `then` runs later, on its own.
@@ -145,6 +179,7 @@ private:
     HeldElsewhere m_heldElsewhere;
     HeldElsewhere m_namedByRow;
     bool m_withTheRows = false;
+    QSet<QString> m_files;
     QHash<QString, std::optional<files::Identity>> m_seen;
     int m_lastError = 0;
     std::vector<std::shared_ptr<const Placed>> m_placed;
@@ -157,8 +192,10 @@ private:
 // Stages the save of one photo position of record `recordId`: `stored` is the name its column held
 // as read, `chosen` the file the user chose for it (empty: the position emptied), `remove` whether
 // the user asked that the stored file go from the photo folder. A stored file the position no
-// longer names is let go (Leave). The name the column takes goes to `name` (empty for an emptied
-// position); false when the chosen photo was not written (see ImportPhotoFile).
+// longer names is let go (Leave): removed with the rows when the user asked so, or when it is the
+// record's own file of that position and kind, which the new photo replaces. The name the column
+// takes goes to `name` (empty for an emptied position); false when the chosen photo was not
+// written (see ImportPhotoFile).
 bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
                         const QString& stored, const QString& chosen, bool remove, QString& name);
 
@@ -181,6 +218,37 @@ QSet<QString> PhotoNamesOfAllRows(sql::Connection conn);
 // one character or none names no photo. The second form adds them to `names`.
 QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds);
 void PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds, QSet<QString>& names);
+
+// Lists the photo folder aside (`stop` gives the wait up: nothing listed).
+PhotoFolderListing ListPhotoFolder(const QString& photoFolder, const std::function<bool()>& stop = {});
+
+// The leftover rule of a photo folder, inside a write transaction of its database (so that no other
+// save of it commits meanwhile): the private files that copies of the program left there when they
+// died at any step of a save (their owner gone, or untouched for a week: files::abandoned), and
+// this process's own that a commit could not name, are judged by what this database's committed
+// rows name (`whichNamed` answers which of the given names some row names):
+//   - one beside a name that a row names and no file holds takes the name: a photo whose rows were
+//     committed before it was named, or a photo taken out of its name by a write that was not;
+//   - any other is a write's that was not committed, or a file its commit let go: it goes once it
+//     has been untouched for a week, for a folder shared with another database (which the folders
+//     dialog advises against) may hold that one's photo waiting for its name. Until then its name
+//     counts as taken, so that no later photo's writing removes it.
+// Returns the folder as the rule leaves it. Its file steps are made aside; `stop` gives the wait up
+// (nothing listed; what is left waits for the next write).
+PhotoFolderListing SettleLeftPhotos(const QString& photoFolder,
+                                    const std::function<QSet<QString>(const QSet<QString>& names)>& whichNamed,
+                                    const std::function<bool()>& stop = {});
+// After a commit whose photo took another name (PhotoStaging::Refusal::takenAs): the rows that name
+// `from` name `to`, in a transaction of their own. A failed write throws sql::Error.
+void RenamePhotoInRows(sql::Connection conn, const QString& from, const QString& to);
+
+// Which of `names` some TabAux_Vistoria row names (for SettleLeftPhotos). A failed query throws
+// sql::Error.
+QSet<QString> PhotoNamesNamed(sql::Connection conn, const QSet<QString>& names);
+
+// Whether `name` is one the program gives photo `position` of record `recordId` with `extension`
+// (PhotoFileName, any copy): the record's own file, which a new photo of the same kind replaces.
+bool IsOwnPhotoName(const QString& name, int recordId, int position, int tpImovel, const QString& extension);
 
 // Inside the transaction that deletes the rows that named them, before its commit: takes each file
 // of `names` in the photo folder that no TabAux_Vistoria row names any more out of its name,

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdint>
@@ -264,6 +265,16 @@ QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString
     return QStringLiteral("%1_%2_F%3%4").arg(recordId).arg(prefix, number, extension);
 }
 
+QString NextPhotoFileName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d+_[A-Za-z]+_F\\d+)(?:_(\\d+))?(\\.[^.]*)$"));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch())
+        return QString();
+    const int copy = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    return QStringLiteral("%1_%2%3").arg(m.captured(1)).arg(copy + 1).arg(m.captured(3));
+}
+
 QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
 {
     if (photoFolder.isEmpty() || storedName.isEmpty() || storedName == u"." || storedName == u".."
@@ -300,8 +311,9 @@ QString FreePhotoFileName(int recordId, int photoNumber, int tpImovel, const QSt
                           const PhotoStaging* staging)
 {
     QString photoName = PhotoFileName(recordId, photoNumber, tpImovel, extension);
-    // Another record's photo under this name (a duplicated record shares its files) stays as it is.
-    for (int copy = 2; !photoName.isEmpty() && staging && staging->IsHeldElsewhere(photoName); ++copy) {
+    // Another record's photo under this name (a duplicated record shares its files) stays as it is;
+    // with the rows, so does any file under it and any name a row holds (see PhotoStaging::IsTaken).
+    for (int copy = 2; !photoName.isEmpty() && staging && staging->IsTaken(photoName); ++copy) {
         if (copy > kMaxPhotoCopies)
             return QString();
         photoName = PhotoFileName(recordId, photoNumber, tpImovel, extension, copy);
@@ -329,16 +341,33 @@ bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int t
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return refuse();
-    const QString photoName = FreePhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot), staging);
-    if (photoName.isEmpty())
-        return refuse();
-    fileName = photoName;
+    QString photoName;
     // Looked at aside: a folder on a share that does not answer holds that thread, not a job's stop.
-    const auto isFolder = std::make_shared<bool>(false);
-    if (photoFolder.isEmpty() ||
-        !thr::waitAside([photoFolder, isFolder](const std::function<bool()>&) { *isFolder = QFileInfo(photoFolder).isDir(); }) ||
-        !*isFolder)
-        return refuse();
+    // With the rows, a name that a file holds (another database's photo, one a copy left) is
+    // passed over as one a row holds.
+    struct Look {
+        bool isFolder = false;
+        bool taken = false;
+    };
+    for (;;) {
+        photoName = FreePhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot), staging);
+        if (photoName.isEmpty())
+            return refuse();
+        fileName = photoName;
+        const auto look = std::make_shared<Look>();
+        const bool withTheRows = staging && staging->PlacesWithTheRows();
+        if (photoFolder.isEmpty()
+            || !thr::waitAside([photoFolder, photoName, withTheRows, look](const std::function<bool()>&) {
+                   look->isFolder = QFileInfo(photoFolder).isDir();
+                   const QFileInfo there(QDir(photoFolder).filePath(photoName));
+                   look->taken = withTheRows && look->isFolder && (there.exists() || there.isSymLink());
+               })
+            || !look->isFolder)
+            return refuse();
+        if (!look->taken)
+            break;
+        staging->FileThere(photoName);
+    }
     const QString target = QDir(photoFolder).filePath(photoName);
     if (staging ? !staging->Place(photo, target) : !photo.writeTo(target))
         return refuse();

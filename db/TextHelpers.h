@@ -47,6 +47,10 @@ QString PhotoPrefix(int tpImovel);
 // A further name of the same photo (copy 2, 3, ...) is "<Id>_<prefix>_F<n>_<copy><extension>".
 QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension, int copy = 1);
 
+// The photo file name after `name` among the names of its record and position: copy 2 after
+// "<Id>_<prefix>_F<n><extension>", copy k + 1 after copy k; "" for a name not of that form.
+QString NextPhotoFileName(const QString& name);
+
 // The full path of a photo name as the database stores it, inside the photo folder; "" when the
 // name is empty, holds a path separator, is "." or "..", or names a link whose target lies
 // outside the folder. A name of a file not there (yet) resolves all the same.

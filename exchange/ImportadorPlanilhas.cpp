@@ -15,6 +15,7 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Types.h"
 #include "platform/database/WriteRefusal.h"
+#include "platform/files/Reason.h"
 #include "platform/imaging/PhotoShrink.h"
 
 #include <QDir>
@@ -603,6 +604,66 @@ struct CImportadorPlanilhas::Impl {
     // has no such row.
     int naoInformadoDe(const exchange::LookupSource& src) { return lookup(src, kNaoInformado, false); }
 
+    // A list's text matched to its code while the workbook is read, before the write transaction:
+    // another user may delete or rename the text meanwhile, so it is matched again inside it
+    // (conferirCodigos). `adicionar`: the list takes a text it does not hold.
+    struct Casado {
+        const exchange::LookupSource* fonte;
+        QString texto;
+        int uf;
+        bool adicionar;
+        int id;
+        QString planilha; // the first sheet that names it
+    };
+    std::vector<Casado> casados;
+    QHash<QString, int> casadoPorChave;
+    // The code of each matched text as found inside the transaction, when one differs; else empty.
+    std::vector<int> recasados;
+
+    // Notes that the value `ordem` of block `bloco` of the row being read is the code `id`, matched
+    // ahead for the text `t` in the list `src` (one of LookupOf's, which live as long as the program).
+    void casado(int bloco, std::size_t ordem, const exchange::LookupSource& src, const QString& t, int uf, bool add,
+                int id)
+    {
+        if (id == 0 || !lendo)
+            return;
+        const QString key = QString::number(src.auxTable) + u'|' + QString::number(uf) + (add ? u'+' : u'-') + t;
+        auto it = casadoPorChave.constFind(key);
+        if (it == casadoPorChave.constEnd()) {
+            it = casadoPorChave.insert(key, int(casados.size()));
+            casados.push_back({&src, t, uf, add, id, sheetName});
+        }
+        lendo->codigos.push_back({quint8(bloco), quint16(ordem), *it});
+    }
+
+    // Inside the write transaction: each text matched ahead is matched again, as the lists hold it
+    // now. A text gone from a list that takes new texts is added again; from any other, the
+    // workbook is refused, naming the text and the sheet. The rows then write the codes found here.
+    void conferirCodigos()
+    {
+        recasados.clear();
+        lookupCache.clear();
+        std::vector<int> agora(casados.size());
+        bool mudou = false;
+        for (std::size_t i = 0; i < casados.size(); ++i) {
+            const Casado& c = casados[i];
+            int id = lookup(*c.fonte, c.texto, false, c.uf);
+            if (id == 0 && c.adicionar)
+                id = lookup(*c.fonte, c.texto, true);
+            if (id == 0) {
+                sheetName = c.planilha;
+                throw RowError(QStringLiteral("o texto \"%1\" da lista %2 foi excluído por outro usuário ou programa "
+                                              "enquanto a planilha era lida")
+                                   .arg(c.texto, QLatin1String(c.fonte->table))
+                                   .toStdString());
+            }
+            agora[i] = id;
+            mudou = mudou || id != c.id;
+        }
+        if (mudou)
+            recasados = std::move(agora);
+    }
+
     // The abbreviation of a state code, as the message names it; empty for none.
     QHash<int, QString> siglas;
     QString sigla(int uf)
@@ -898,11 +959,19 @@ struct CImportadorPlanilhas::Impl {
         return v;
     }
 
-    // A row of a type's sheet read before the transaction: its records, what only the write
-    // gives, its lines for the result, or why it could not be read.
+    // A value of a row read ahead that is a list's code matched ahead: its block, its ordinal and
+    // the text matched (Casado).
+    struct Codigo {
+        quint8 bloco;
+        quint16 ordem;
+        int casado;
+    };
+    // A row of a type's sheet read before the transaction: its records, its codes matched ahead,
+    // what only the write gives, its lines for the result, or why it could not be read.
     struct LinhaPronta {
         int r = 0;
         Compacto registros[kBlocos];
+        std::vector<Codigo> codigos;
         std::vector<Pendente> pendentes;
         std::vector<Aviso> avisos;
         QString falha;
@@ -969,9 +1038,13 @@ struct CImportadorPlanilhas::Impl {
         // A text the list does not hold yet is added when the row is written.
         auto daLista = [&](bool add) {
             const QString t = q(ws.GetText(r, c)).trimmed();
-            if (t.isEmpty() || t == u"0")
-                return naoInformadoDe(fonte());
+            if (t.isEmpty() || t == u"0") {
+                const int id = naoInformadoDe(fonte());
+                casado(bloco, o, exchange::LookupOf(cell.lookup), kNaoInformado, -1, false, id);
+                return id;
+            }
             const int id = lookup(fonte(), t, false);
+            casado(bloco, o, exchange::LookupOf(cell.lookup), t, -1, add, id);
             if (id == 0 && add) {
                 Pendente& p = pendente(Pendente::Lista);
                 p.fonte = &exchange::LookupOf(cell.lookup);
@@ -1024,6 +1097,7 @@ struct CImportadorPlanilhas::Impl {
             // A name the state does not have is no place of this row: the municipality is "Não
             // informado" within the row's state, which stays, and the row is listed.
             const int municipio = lookup(fonte(), nome, false, uf.toInt());
+            casado(bloco, o, exchange::LookupOf(cell.lookup), nome, uf.toInt(), false, municipio);
             v[o] = municipio == 0 ? 5639 : municipio;
             if (municipio == 0 && !nome.trimmed().isEmpty()) {
                 const QString s = sigla(uf.toInt());
@@ -1422,6 +1496,10 @@ struct CImportadorPlanilhas::Impl {
                 std::vector<QVariant> v[kBlocos];
                 for (int b = 0; b < kBlocos; ++b)
                     v[b] = expandir(tabelaDoBloco(layout, b), p.registros[b]);
+                // A list's code as matched again under the write lock.
+                if (!recasados.empty())
+                    for (const Codigo& k : p.codigos)
+                        v[k.bloco][k.ordem] = recasados[std::size_t(k.casado)];
                 // The inspection names its photos by the property's Id: its values come after it.
                 for (const Pendente& pend : p.pendentes)
                     if (pend.bloco != kVistoria)
@@ -1493,6 +1571,9 @@ struct CImportadorPlanilhas::Impl {
         workbookName = rec.m_strNomeArquivo;
         sheetName = QStringLiteral("Empresa");
         folhas.clear();
+        casados.clear();
+        casadoPorChave.clear();
+        recasados.clear();
         fotosProntas.clear();
         aColocar.clear();
         try {
@@ -1544,6 +1625,7 @@ struct CImportadorPlanilhas::Impl {
     // list held, the professionals and the photos' names are all it still asks.
     void gravarPlanilha()
     {
+        conferirCodigos();
         sheetName = QStringLiteral("Empresa");
         empresaId = -1;
         // Without a CNPJ, the registered company of that corporate or trade name is the
@@ -1634,6 +1716,9 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         // workbook copied goes again unless its rows are committed.
         QSet<QString> nomeadas;
         PhotoStaging fotos([&nomeadas](const QString& name) { return nomeadas.contains(name); });
+        // Nothing under a photo's name before its row is committed: a copy that dies meanwhile
+        // leaves private files only, which the photo folder's leftover rule finishes or removes.
+        fotos.PlaceWithTheRows({});
         d->fotos = &fotos;
         // Another user's write may hold the file: that workbook then fails with its reason.
         try {
@@ -1655,10 +1740,34 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->rsEmp->Requery();
             d->profissionaisVistos.clear();
             nomeadas = PhotoNamesOfAllRows(d->conn);
+            // What copies that died in the photo folder left goes first, or takes the name its
+            // committed row gives it; a new photo's name is one that no file holds either.
+            if (!d->photoFolder.isEmpty())
+                fotos.FilesThere(SettleLeftPhotos(
+                    d->photoFolder, [&nomeadas](const QSet<QString>& names) { return names & nomeadas; },
+                    [this] { return stop && stop->load(); }));
+            if (stop && stop->load())
+                throw Cancelled();
             d->gravarPlanilha();
             d->sheetName.clear();
             planilha.commit();
-            fotos.Commit();
+            for (const PhotoStaging::Refusal& semNome : fotos.Commit()) {
+                // A file another database or program put under the name meanwhile: the photo went
+                // in under a name of its own, which its row then names.
+                QString motivo = QString::fromStdString(files::reasonOf(semNome.error));
+                if (!semNome.takenAs.isEmpty()) {
+                    try {
+                        RenamePhotoInRows(d->conn, QFileInfo(semNome.target).fileName(), semNome.takenAs);
+                        continue;
+                    } catch (const sql::Error& e) {
+                        motivo = motivoDaFalha(e);
+                    }
+                }
+                d->res.fotosNaoImportadas << QStringLiteral("%1: foto \"%2\" gravada, mas não pôde receber seu nome na pasta de "
+                                                            "fotos (%3); ela o recebe na próxima gravação de fotos.")
+                                                 .arg(rec.m_strNomeArquivo, QFileInfo(semNome.target).fileName(), motivo);
+                d->log(d->res.fotosNaoImportadas.back());
+            }
         } catch (const Cancelled&) {
             d->voltarPara(before);
             d->res.cancelada = true;

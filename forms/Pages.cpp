@@ -446,11 +446,50 @@ std::optional<PhotoStaging::Refusal> CFrmVistoria_AbasFrm_PageLast::ColocarFotos
     if (!fotos.HasWaiting())
         return recusa;
     comEspera([&] {
+        // What a copy that died in the folder left goes first, or takes the name its committed row
+        // gives it.
+        fotos.FilesThere(SettleLeftPhotos(m_strFotosPath, [conn = m_pRecord->connection()](const QSet<QString>& names) {
+            return PhotoNamesNamed(conn, names);
+        }));
         PhotoStaging::Refusal r;
         if (!fotos.PutInPlace(r))
             recusa = r;
     });
     return recusa;
+}
+
+void CFrmVistoria_AbasFrm_PageLast::TratarFotosSemNome(const std::vector<PhotoStaging::Refusal>& semNome)
+{
+    for (const PhotoStaging::Refusal& r : semNome) {
+        const QString nome = QFileInfo(r.target).fileName();
+        int posicao = 0;
+        for (int p = 1; p <= 4 && !posicao; ++p)
+            if (m_bChanged[std::size_t(p - 1)] && m_strGravada[std::size_t(p - 1)] == nome)
+                posicao = p;
+        const QString onde = posicao ? QStringLiteral("A foto da posição %1").arg(posicao) : QStringLiteral("A foto \"%1\"").arg(nome);
+        QString porque = motivo(r.error);
+        if (!r.takenAs.isEmpty()) {
+            // Another database or program put a file under the name meanwhile: the photo went in
+            // place under a name of its own, which the record now names.
+            try {
+                RenamePhotoInRows(m_pRecord->connection(), nome, r.takenAs);
+                if (posicao) {
+                    const auto ord = sql::DBORDINAL(1 + posicao);
+                    m_strGravada[std::size_t(posicao - 1)] = r.takenAs;
+                    m_pRecord->SetColumnValue(ord, r.takenAs);
+                    m_pRecord->ResyncColumns({ord});
+                }
+                continue;
+            } catch (const sql::Error& e) {
+                porque = sql::failureReason(e);
+            }
+        }
+        fw::AfxMessageBox(QStringLiteral("%1 foi gravada com o registro, mas não pôde receber o nome \"%2\" na pasta de "
+                                         "fotos \"%3\": %4. Ela o recebe na próxima gravação de fotos deste banco de dados.")
+                              .arg(onde, r.takenAs.isEmpty() ? nome : r.takenAs,
+                                   QDir::toNativeSeparators(QFileInfo(r.target).absolutePath()), porque),
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    }
 }
 
 bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refusal& recusa)
@@ -499,6 +538,9 @@ bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refus
 std::vector<std::pair<int, int>> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
 {
     std::vector<std::pair<int, int>> falhas;
+    // A new photo takes a name no file holds or waits for: the folder is looked at once.
+    if (m_pFotos && std::any_of(m_bChanged.begin(), m_bChanged.end(), [](bool c) { return c; }))
+        m_pFotos->FilesThere(ListPhotoFolder(m_strFotosPath));
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p - 1);
         m_strDeixada[i].clear();

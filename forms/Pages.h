@@ -105,6 +105,9 @@ public:
     // For a photo another save put under its name since the record was read, asks whether to read
     // the record again: true for "Sim"; with "Não" the next save puts the user's photo there.
     bool TratarRecusaDeFoto(const PhotoStaging::Refusal& recusa);
+    // Tells the user, once the write went through, of each photo that could not take its name in
+    // the folder (PhotoStaging::Commit). Before ClearChanged.
+    void TratarFotosSemNome(const std::vector<PhotoStaging::Refusal>& semNome);
 
     void OnEscolherFoto(int position); // 1..4
     void OnIncluirFoto();

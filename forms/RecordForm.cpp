@@ -471,6 +471,7 @@ bool CRecordForm::OnSalvarRegistro()
     bool ok = false;
     std::optional<WriteFailure> falha;
     std::optional<PhotoStaging::Refusal> fotoRecusada;
+    std::vector<PhotoStaging::Refusal> fotosSemNome;
     try {
         fw::WaitCursor wait;
         sql::Transaction tx(m_tabImovel->connection());
@@ -519,7 +520,7 @@ bool CRecordForm::OnSalvarRegistro()
         // record names any more.
         checarRegistro();
         tx.commit();
-        fotos.Commit();
+        fotosSemNome = fotos.Commit();
         ok = true;
     } catch (const PhotoStaging::Refusal&) {
         restore();
@@ -558,6 +559,7 @@ bool CRecordForm::OnSalvarRegistro()
     m_nIdCondominio = links[2];
     m_nIdVistoria = links[3];
     m_nIdLaudo = links[4];
+    m_pageLast.TratarFotosSemNome(fotosSemNome);
     for (CTablePage* p : allPages())
         if (p->isCreated())
             p->ClearChanged();

@@ -10,6 +10,8 @@
 #include "exchange/Tabelas.h"
 
 #include "support/ImportWorkbook.h"
+#include "support/OtherCopy.h"
+#include "support/ShareFaults.h"
 #include "support/SharedDatabase.h"
 
 #include <QDir>
@@ -223,6 +225,115 @@ TEST_F(ImportShare, AStopAfterTheRowsTakesTheNewTextsBackWithThem)
     EXPECT_EQ(count("TabAux_Endereco"), enderecos);
     EXPECT_EQ(linhasDe("TabAux_Logradouro", "Logradouro", "Rua Inédita"), 0);
     EXPECT_EQ(linhasDe("TabAux_Bairros", "Bairro", "Bairro Inédito"), 0);
+}
+
+// Another user deletes a text of a list while the workbook is read, after the import matched its
+// rows to it: the rows name no deleted row. A list that takes new texts gets the text again, once;
+// from any other, the workbook is refused, naming the text and the sheet, and writes nothing.
+TEST_F(ImportShare, AListTextDeletedWhileTheWorkbookIsReadIsMatchedAgainWhereTheRowsAreWritten)
+{
+    constexpr int kLinhas = 4;
+    const QString path = comNomesNovos(planilha(kLinhas), kLinhas);
+    ChildProcess outro("outro_programa");
+    ASSERT_EQ(outro.ask("open\t\t" + m_path.toStdString()), "delete");
+    // The district is known before the import, and no record names it.
+    conn.execute("INSERT INTO TabAux_Bairros (Bairro) VALUES ('Bairro Inédito')");
+    const qint64 ultimo = conn.scalar("SELECT MAX(Id) FROM TAB_Apartamentos").toLongLong();
+    int passagem = 0;
+    std::string apagou;
+    ResultadoImportacao r = importar(path, [&](int linha, int total) {
+        if (linha == 0)
+            ++passagem;
+        if (passagem == 1 && linha == total - 1)
+            apagou = outro.ask("exec\tDELETE FROM TabAux_Bairros WHERE Bairro = 'Bairro Inédito'");
+    });
+    EXPECT_EQ(apagou, "ok");
+    EXPECT_EQ(r.planilhasComFalha, 0) << r.falhas.join(u'\n').toStdString();
+    EXPECT_EQ(r.linhasImportadas, kLinhas);
+    ASSERT_EQ(linhasDe("TabAux_Bairros", "Bairro", "Bairro Inédito"), 1);
+    const qint64 novo = conn.scalar("SELECT Id FROM TabAux_Bairros WHERE Bairro = 'Bairro Inédito'").toLongLong();
+    EXPECT_EQ(codigos("Bairro", ultimo), std::vector<qint64>{novo});
+
+    // A list that takes no new text: the plot's shape.
+    const QString forma = QFileInfo(path).absoluteDir().filePath("forma.xlsx");
+    {
+        auto wb = engine()->Open(path.toStdString(), forma.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        for (int linha = 6; linha < 6 + kLinhas; ++linha)
+            ap->PutText(linha, exchange::LayoutOf(1)->colLaudo + 28, "Triangular");
+        wb->Close();
+    }
+    const qint64 antes = count("TAB_Apartamentos");
+    passagem = 0;
+    apagou.clear();
+    r = importar(forma, [&](int linha, int total) {
+        if (linha == 0)
+            ++passagem;
+        if (passagem == 1 && linha == total - 1)
+            apagou = outro.ask("exec\tDELETE FROM TabAux_Forma_Aproximada WHERE Forma = 'Triangular'");
+    });
+    EXPECT_EQ(apagou, "ok");
+    EXPECT_EQ(r.linhasImportadas, 0);
+    ASSERT_EQ(r.falhas.size(), 1);
+    EXPECT_EQ(r.falhas[0], QStringLiteral("forma.xlsx, Apartamento: o texto \"Triangular\" da lista TabAux_Forma_Aproximada foi "
+                                          "excluído por outro usuário ou programa enquanto a planilha era lida"));
+    EXPECT_EQ(count("TAB_Apartamentos"), antes);
+}
+
+// Another copy of the program, a process of its own, is killed at each step of an import with
+// photos: the database holds all of the workbook's rows or none, no file is under a name that no row
+// names, and the next import goes through whole and gives the photos the rows name their names.
+TEST_F(ImportShare, AnImportKilledAtAnyStepLeavesRowsAndPhotosWholeForTheNextImport)
+{
+    // The fixture's three rows, each with a photo.
+    const QString path = planilha(3);
+    const QString journal = QFileInfo(m_path).fileName() + QStringLiteral("-journal");
+    struct Case {
+        const char* step;
+        QString onShare;
+        const char* stopAt;
+        bool committed;
+    };
+    const Case cases[] = {
+        {"the photos written ahead", QStringLiteral("/fotos/"), "fsync:1", false},
+        {"the photos beside their names, in the transaction", QStringLiteral("/fotos/"), "rename:2", false},
+        {"the commit", journal, "fsync:1", false},
+        {"committed, the photos not named yet", QStringLiteral("/fotos/"), "rename:4", true},
+        {"committed, one photo named", QStringLiteral("/fotos/"), "rename:5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const qint64 antes = count("TAB_Apartamentos");
+        ShareFaults faults;
+        faults.files = {c.onShare.toStdString()};
+        faults.stopAt = c.stopAt;
+        {
+            OtherCopy killed({"import", m_path.toStdString(), m_fotos.toStdString(), path.toStdString()}, faults.environment());
+            ASSERT_TRUE(killed.waitStopped()) << "the import ended first: " << killed.rest();
+            killed.kill();
+            killed.wait();
+        }
+        EXPECT_EQ(count("TAB_Apartamentos"), antes + (c.committed ? 3 : 0));
+        // No file under a name no row names; a row's photo may wait under a private name.
+        const QSet<QString> nomeadas = PhotoNamesOfAllRows(conn);
+        for (const QString& f : arquivosFotos())
+            EXPECT_TRUE(f.startsWith(u'.') || nomeadas.contains(f)) << f.toStdString();
+
+        const ResultadoImportacao r = importar(path, {});
+        EXPECT_EQ(r.linhasImportadas, 3);
+        EXPECT_EQ(r.planilhasComFalha, 0) << r.falhas.join(u'\n').toStdString();
+        EXPECT_EQ(count("TAB_Apartamentos"), antes + (c.committed ? 6 : 3));
+        // The folder holds the files the rows name, each once, and nothing else but the killed
+        // copy's private files for names no row names.
+        QStringList nomes = PhotoNamesOfAllRows(conn).values();
+        nomes.sort();
+        QStringList arquivos = arquivosFotos();
+        arquivos.removeIf([&](const QString& f) {
+            const qsizetype fim = f.lastIndexOf(QLatin1String(".quoral-"));
+            return f.startsWith(u'.') && fim > 1 && !nomes.contains(f.mid(1, fim - 1));
+        });
+        EXPECT_EQ(arquivos, nomes);
+    }
 }
 
 } // namespace

@@ -672,10 +672,11 @@ TEST_F(ExchangeImport, AProfessionalIsKnownByTheirCpfWhateverTheName)
               3);
 }
 
-// "Cancelar" heard once a sheet's photos are in place, its rows written (pressed here at the sheet's
-// end, its last row's first photo copied over a file no row named, its second refused): the rows go
-// whole with the photos they copied, and the file that photo had replaced is back, nothing kept
-// aside, while a workbook imported before stays.
+// "Cancelar" heard once a sheet's photos wait beside their names, its rows written (pressed here at
+// the sheet's end; its last row's first photo meets a file under its name that no row names, its
+// second is refused): the rows go whole with their photos, nothing is under a name before the
+// commit, and the file no row named is never written over, while a workbook imported before stays.
+// Not stopped, that photo takes a name of its own.
 TEST_F(ExchangeImport, AStopOnceThePhotosAreInPlaceUndoesTheRowsAndTheirPhotos)
 {
     const QString folder = fixtures();
@@ -694,7 +695,7 @@ TEST_F(ExchangeImport, AStopOnceThePhotosAreInPlaceUndoesTheRowsAndTheirPhotos)
     ASSERT_EQ(importar({folder + "/firma.xlsx"}).linhasImportadas, 3);
     const qint64 aps = count("TAB_Apartamentos"), vistorias = count("TabAux_Vistoria");
     const qint64 ultima = campo("SELECT MAX(Id) FROM TAB_Apartamentos").toLongLong() + 3; // the last row's
-    // A file the last row's first photo takes the name of, which no row names.
+    // A file under the name of the last row's first photo, which no row names.
     const QString antiga = QDir(m_fotos).filePath(QStringLiteral("%1_Apto_F1.png").arg(ultima));
     {
         QFile f(antiga);
@@ -707,7 +708,7 @@ TEST_F(ExchangeImport, AStopOnceThePhotosAreInPlaceUndoesTheRowsAndTheirPhotos)
     const QByteArray bytesFoto1 = foto1.readAll();
 
     std::atomic<bool> stop{false};
-    QByteArray copiada; // what held the old file's name when "Cancelar" was pressed
+    QByteArray copiada; // what held that file's name when "Cancelar" was pressed
     QStringList log;
     int passagem = 0; // 1: the photos are made, 2: the rows are written
     const ResultadoImportacao parado = importar({path}, &log, &stop, [&](int linha, int total) {
@@ -723,7 +724,7 @@ TEST_F(ExchangeImport, AStopOnceThePhotosAreInPlaceUndoesTheRowsAndTheirPhotos)
     ASSERT_TRUE(stop) << "the rows were written";
     EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("linha 8: foto \"texto.png\" não é uma imagem")))
         << "the second photo was refused";
-    EXPECT_EQ(copiada, bytesFoto1) << "the first photo was copied before the stop";
+    EXPECT_EQ(copiada, QByteArray("foto antiga")) << "nothing under a name before the commit";
     EXPECT_TRUE(parado.cancelada);
     EXPECT_EQ(parado.linhasImportadas, 0);
     EXPECT_EQ(count("TAB_Apartamentos"), aps);
@@ -735,14 +736,20 @@ TEST_F(ExchangeImport, AStopOnceThePhotosAreInPlaceUndoesTheRowsAndTheirPhotos)
     EXPECT_EQ(volta.readAll(), QByteArray("foto antiga"));
     volta.close();
 
-    // Not stopped, the same row takes that name: it was that file the stopped row had replaced.
+    // Not stopped, the same row's photo takes a name of its own; the file no row named stays.
     const ResultadoImportacao inteiro = importar({path});
     EXPECT_EQ(inteiro.linhasImportadas, 3);
     EXPECT_EQ(campo("SELECT v.Foto1_Loc || '|' || v.Foto3_Loc FROM TAB_Apartamentos a JOIN TabAux_Vistoria v ON "
                     "v.Id = a.Id_Vistoria WHERE a.Id = ?",
                     {ultima})
                   .toString(),
-              QStringLiteral("%1_Apto_F1.png|%1_Apto_F3.png").arg(ultima));
+              QStringLiteral("%1_Apto_F1_2.png|%1_Apto_F3.png").arg(ultima));
+    QFile propria(QDir(m_fotos).filePath(QStringLiteral("%1_Apto_F1_2.png").arg(ultima)));
+    ASSERT_TRUE(propria.open(QIODevice::ReadOnly));
+    EXPECT_EQ(propria.readAll(), bytesFoto1);
+    QFile ficou(antiga);
+    ASSERT_TRUE(ficou.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ficou.readAll(), QByteArray("foto antiga"));
 }
 
 namespace {

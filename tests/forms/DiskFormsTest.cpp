@@ -283,7 +283,8 @@ TEST_F(FormsDisk, ASaveWithAPhotoMeetingTheDiskLeavesNoPhotoWithoutItsRow)
         dados.toStdString(),
         [&] {
             form.reset();
-            QFile::remove(m_fotos + nome);
+            for (const QString& f : QDir(m_fotos).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(m_fotos + f);
             QFile f(m_fotos + nome);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(antiga);
@@ -310,12 +311,17 @@ TEST_F(FormsDisk, ASaveWithAPhotoMeetingTheDiskLeavesNoPhotoWithoutItsRow)
                         nomeadas << st.columnText(c);
             for (const QString& arquivo : QDir(m_fotos).entryList(QDir::Files | QDir::Hidden))
                 EXPECT_TRUE(nomeadas.contains(arquivo)) << "a photo file no row names: " << arquivo.toStdString();
-            const QImage agora(m_fotos + nome);
             if (run.at == 0) {
                 EXPECT_TRUE(salvo) << boxTexts().join(u'\n').toStdString();
             }
             if (salvo) {
-                EXPECT_EQ(agora.pixelColor(0, 0), QColor(Qt::red));
+                // The new photo under a name of its own; the one it replaced is gone.
+                const QString nova = value(QStringLiteral("SELECT Foto1_Loc FROM TabAux_Vistoria WHERE Id = ?"),
+                                           {linkOf(3, m_ids[0])})
+                                         .toString();
+                EXPECT_NE(nova, nome);
+                EXPECT_EQ(QImage(m_fotos + nova).pixelColor(0, 0), QColor(Qt::red));
+                EXPECT_FALSE(QFile::exists(m_fotos + nome));
             } else {
                 ++falhas;
                 EXPECT_EQ(bytes(m_fotos + nome), antiga) << "the earlier photo is not as it was";

@@ -4,6 +4,7 @@
 // a row, every name a row holds has its file, and nothing private of the save stays.
 #include "FormsFixture.h"
 
+#include "db/PhotoStaging.h"
 #include "support/DiskFaults.h"
 
 #include <QImage>
@@ -33,17 +34,20 @@ protected:
         choose(3, verde);
         boxes->clear();
     }
-    // What any run leaves: the folder holds exactly the files the row names, each whole.
+    // What any run leaves, once the leftover rule of the next photo save ran (a photo whose name a
+    // commit could not give waits for it): the folder holds exactly the files the row names, each
+    // whole, the old photo or the new one in position 1.
     void folderMatchesTheRow()
     {
+        SettleLeftPhotos(m_fotos, [this](const QSet<QString>& names) { return PhotoNamesNamed(conn, names); });
         QStringList named;
         for (int p : {1, 3})
             if (!storedPhoto(m_ids[0], p).isEmpty())
                 named << storedPhoto(m_ids[0], p);
         named.sort();
         EXPECT_EQ(photoFolder(), named);
-        EXPECT_EQ(storedPhoto(m_ids[0], 1), primeira);
-        EXPECT_TRUE(photoColour(primeira) == QColor(Qt::red) || photoColour(primeira) == QColor(Qt::blue));
+        const QString first = storedPhoto(m_ids[0], 1);
+        EXPECT_EQ(photoColour(first), first == primeira ? QColor(Qt::red) : QColor(Qt::blue));
         if (!storedPhoto(m_ids[0], 3).isEmpty()) {
             EXPECT_EQ(photoColour(storedPhoto(m_ids[0], 3)), QColor(Qt::green));
         }
@@ -75,8 +79,8 @@ TEST_F(FormsDiskPhotos, APhotoTheDiskRefusesIsToldByPositionAndLeavesNoFileWitho
         [&](const DiskFaultRun& run) {
             SCOPED_TRACE(run.what);
             folderMatchesTheRow();
-            const bool todas = photoColour(primeira) == QColor(Qt::blue) && !storedPhoto(m_ids[0], 3).isEmpty();
-            if (todas) {
+            const bool todas = storedPhoto(m_ids[0], 1) != primeira && !storedPhoto(m_ids[0], 3).isEmpty();
+            if (todas && boxes->calls().empty()) {
                 EXPECT_TRUE(salvo);
                 EXPECT_TRUE(boxes->calls().empty());
                 return;
@@ -99,6 +103,7 @@ TEST_F(FormsDiskPhotos, APhotoTheDiskRefusesIsToldByPositionAndLeavesNoFileWitho
         form->OnSalvarRegistro();
     }
     folderMatchesTheRow();
+    EXPECT_EQ(storedPhoto(m_ids[0], 1), primeira);
     EXPECT_EQ(photoColour(primeira), QColor(Qt::red));
     EXPECT_TRUE(storedPhoto(m_ids[0], 3).isEmpty());
     ASSERT_EQ(boxes->calls().size(), 2u);

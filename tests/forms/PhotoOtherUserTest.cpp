@@ -89,8 +89,8 @@ TEST_F(FormsPhotoOtherUser, APositionFilledElsewhereUnderAnotherKindIsNotTakenOv
     EXPECT_FALSE(boxTexts().isEmpty());
 }
 
-// Another copy, a process of its own, replaced the photo of position 1 (under the same name: its
-// record's and position's) after this copy read the record, which still shows the old one.
+// Another copy, a process of its own, replaced the photo of position 1 (its own file goes, and the
+// new photo has a name of its own) after this copy read the record, which still shows the old one.
 // Emptying the position, with or without removing its file, or giving it a photo of another kind,
 // is refused naming the position, with the offer to read the record again; the other copy's photo
 // stays, and its row still names it. Told, the user may save again, and then the save goes through.
@@ -132,14 +132,19 @@ protected:
         ASSERT_EQ(excluir.count(), 1);
     }
     QString nome() const { return QStringLiteral("%1_Apto_F1.png").arg(m_ids[0]); }
+    // The name the other copy's photo took.
+    QString daOutra() const { return QStringLiteral("%1_Apto_F1_2.png").arg(m_ids[0]); }
 };
 
 TEST_F(FormsPhotoOtherCopy, APositionAnotherCopyChangedIsNeitherEmptiedNorReplacedUnseen)
 {
     for (const Acao acao : {Acao::EsvaziarExcluindo, Acao::Esvaziar, Acao::OutroTipo}) {
         SCOPED_TRACE(int(acao));
+        for (const QString& f : photoFolder())
+            QFile::remove(m_fotos + f);
         trocadaPelaOutraCopia();
-        ASSERT_GT(photoColour(nome()).green(), 200);
+        ASSERT_EQ(storedPhoto(m_ids[0], 1), daOutra());
+        ASSERT_GT(photoColour(daOutra()).green(), 200);
         fazer(acao);
         boxes->clear();
         boxes->answer(fw::IDYES);
@@ -148,11 +153,11 @@ TEST_F(FormsPhotoOtherCopy, APositionAnotherCopyChangedIsNeitherEmptiedNorReplac
         const QString text = boxes->calls()[0].text;
         EXPECT_TRUE(text.startsWith(QStringLiteral("Outro usuário ou programa gravou uma foto na posição 1 deste registro"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Deseja recarregar o registro?"))) << text.toStdString();
-        EXPECT_EQ(storedPhoto(m_ids[0], 1), nome());
-        EXPECT_EQ(photoFolder(), QStringList{nome()});
-        EXPECT_GT(photoColour(nome()).green(), 200);
+        EXPECT_EQ(storedPhoto(m_ids[0], 1), daOutra());
+        EXPECT_EQ(photoFolder(), QStringList{daOutra()});
+        EXPECT_GT(photoColour(daOutra()).green(), 200);
         // Read again: the position shows the other copy's photo.
-        EXPECT_EQ(form->paginaVistoria().positionText(1), nome());
+        EXPECT_EQ(form->paginaVistoria().positionText(1), daOutra());
         EXPECT_FALSE(form->paginaVistoria().positionChanged(1));
     }
 }
@@ -163,7 +168,7 @@ TEST_F(FormsPhotoOtherCopy, ToldOfTheOtherCopysPhotoTheUserMayStillRemoveIt)
     fazer(Acao::EsvaziarExcluindo);
     boxes->answer(fw::IDNO);
     EXPECT_FALSE(form->OnSalvarRegistro());
-    EXPECT_EQ(photoFolder(), QStringList{nome()});
+    EXPECT_EQ(photoFolder(), QStringList{daOutra()});
     EXPECT_TRUE(form->paginaVistoria().positionChanged(1));
     EXPECT_TRUE(form->OnSalvarRegistro()) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(storedPhoto(m_ids[0], 1), QString());

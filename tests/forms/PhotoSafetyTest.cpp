@@ -63,13 +63,15 @@ TEST_F(FormsPhotoSafety, ReplacingAPhotoNeverChangesAnotherRecordsPhoto)
     EXPECT_EQ(photoColour(shared), QColor(Qt::red));
     EXPECT_EQ(form->paginaVistoria().positionText(2), proprio);
 
-    // Once no other row names it, the record's own file is written over again.
+    // Replaced again: the new photo takes a name of its own, and the record's own file, which no
+    // other row names, goes once the rows name the new one.
     choose(2, photo(QStringLiteral("verde.png"), Qt::green));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    EXPECT_EQ(storedPhoto(m_ids[0], 2), proprio);
-    EXPECT_EQ(photoColour(proprio), QColor(Qt::green));
+    const QString terceiro = storedPhoto(m_ids[0], 2);
+    EXPECT_EQ(terceiro, QStringLiteral("%1_Apto_F2_3.png").arg(m_ids[0]));
+    EXPECT_EQ(photoColour(terceiro), QColor(Qt::green));
     EXPECT_EQ(photoColour(shared), QColor(Qt::red));
-    EXPECT_EQ(photoFolder(), (QStringList{shared, proprio}));
+    EXPECT_EQ(photoFolder(), (QStringList{shared, terceiro}));
 }
 
 TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
@@ -102,12 +104,14 @@ TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
 
     conn.execute(QStringLiteral("DROP TRIGGER recusa"));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    EXPECT_EQ(storedPhoto(m_ids[0], 1), antiga);
-    EXPECT_EQ(photoColour(antiga), QColor(Qt::blue));
+    // The replaced photo goes once the rows name the one that replaces it, under a name of its own.
+    const QString primeira = storedPhoto(m_ids[0], 1);
+    EXPECT_EQ(primeira, QStringLiteral("%1_Apto_F1_2.png").arg(m_ids[0]));
+    EXPECT_EQ(photoColour(primeira), QColor(Qt::blue));
     const QString terceira = storedPhoto(m_ids[0], 3);
     EXPECT_EQ(terceira, QStringLiteral("%1_Apto_F3.png").arg(m_ids[0]));
     EXPECT_EQ(photoColour(terceira), QColor(Qt::green));
-    EXPECT_EQ(photoFolder(), (QStringList{antiga, terceira}));
+    EXPECT_EQ(photoFolder(), (QStringList{primeira, terceira}));
 }
 
 // Deleting a record takes its own photo files with it; a file another record still names (the
@@ -152,10 +156,9 @@ TEST_F(FormsPhotoSafety, DeletingARecordRemovesTheFilesNoRowNamesAnyMore)
     EXPECT_EQ(photoFolder(), QStringList{});
 }
 
-// A photo's name is its record's and its position's: two users who each save a photo in the same
-// position write the same name. The second is told, by position, and nothing of it is written;
-// the first user's photo stays. That holds for a position empty when the second user read the
-// record and for one whose photo both replace.
+// Two users who each save a photo in the same position: the second is told, by position, and
+// nothing of it is written; the first user's photo stays. That holds for a position empty when the
+// second user read the record and for one whose photo both replace.
 TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwritesNothing)
 {
     const QString nome = QStringLiteral("%1_Apto_F2.png").arg(m_ids[0]);
@@ -172,12 +175,14 @@ TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwrites
     EXPECT_EQ(storedPhoto(m_ids[0], 2), nome);
     EXPECT_EQ(photoFolder(), QStringList{nome});
     EXPECT_TRUE(form->paginaVistoria().positionChanged(2));
-    // Told, the user keeps the photo: the next save puts it there.
+    // Told, the user keeps the photo: the next save puts it there, in place of the other's.
     boxes->clear();
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_TRUE(boxes->calls().empty());
-    EXPECT_EQ(photoColour(nome), QColor(Qt::red));
-    viu(2, nome);
+    const QString minha = storedPhoto(m_ids[0], 2);
+    EXPECT_EQ(photoColour(minha), QColor(Qt::red));
+    EXPECT_EQ(photoFolder(), QStringList{minha});
+    viu(2, minha);
 
     // Both replace the photo: the other user first.
     outroUsuarioGrava(m_ids[0], 2, nome, Qt::green);
@@ -187,7 +192,7 @@ TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwrites
     ASSERT_EQ(boxes->calls().size(), 1u);
     EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("foto na posição 2")));
     EXPECT_EQ(photoColour(nome), QColor(Qt::green));
-    EXPECT_EQ(photoFolder(), QStringList{nome});
+    EXPECT_EQ(photoFolder(), (QStringList{nome, minha}));
     // Read again: the page shows the stored photo and saves nothing of its own.
     EXPECT_FALSE(form->paginaVistoria().positionChanged(2));
     EXPECT_EQ(form->paginaVistoria().positionText(2), nome);
@@ -202,21 +207,24 @@ TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwrites
     quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_foto_de_outro_usuario"));
 }
 
-// A file under the position's name that no row names (left when the record's photo took another
-// extension) is no other user's photo: it is replaced without a word.
-TEST_F(FormsPhotoSafety, AFileNoRowNamesIsReplaced)
+// A file under the position's name that no row of this database names (another database's photo
+// in a shared folder, or one a killed copy left) is never written over: the record's photo takes a
+// name of its own, and the file stays as it is.
+TEST_F(FormsPhotoSafety, AFileNoRowNamesIsNeverWrittenOver)
 {
     const QString nome = QStringLiteral("%1_Apto_F3.png").arg(m_ids[0]);
-    QImage sobra(10, 10, QImage::Format_RGB32);
-    sobra.fill(Qt::black);
-    ASSERT_TRUE(sobra.save(m_fotos + nome, "PNG"));
+    QImage outro(10, 10, QImage::Format_RGB32);
+    outro.fill(Qt::black);
+    ASSERT_TRUE(outro.save(m_fotos + nome, "PNG"));
     choose(3, photo(QStringLiteral("sala.png"), Qt::red));
     boxes->clear();
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_TRUE(boxes->calls().empty());
-    EXPECT_EQ(storedPhoto(m_ids[0], 3), nome);
-    EXPECT_EQ(photoColour(nome), QColor(Qt::red));
-    EXPECT_EQ(photoFolder(), QStringList{nome});
+    const QString propria = QStringLiteral("%1_Apto_F3_2.png").arg(m_ids[0]);
+    EXPECT_EQ(storedPhoto(m_ids[0], 3), propria);
+    EXPECT_EQ(photoColour(propria), QColor(Qt::red));
+    EXPECT_EQ(photoColour(nome), QColor(Qt::black));
+    EXPECT_EQ(photoFolder(), (QStringList{nome, propria}));
 }
 
 } // namespace

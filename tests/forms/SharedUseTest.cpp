@@ -8,9 +8,15 @@
 // Each of those other copies meets the share as it may be (support/ShareFaults.h): as a local disk;
 // slow to answer its looks, openings, flushes and locks; refusing its locks as NFS or SMB clients
 // may; or the copy is killed in the middle of its save. In each round one copy first imports a
-// large workbook (QUORAL_SHARED_USE_IMPORT apartments) while the others work. One copy ("lista") does the same on a
-// worker thread while its interface thread shows every file list of the program in the database's
-// folder. One user may only read ("programa" under another user id). After each round:
+// large workbook (QUORAL_SHARED_USE_IMPORT apartments) while the others work. Copies are also killed
+// at each step of a photo save and of an import of a small workbook with photos (the share stops
+// them at a chosen call: a photo's flush, a renaming, the database's commit, a removal), and delete
+// the district the round's workbook names while it may be being read, as another user may. One copy
+// ("lista") does the same on a worker thread while its interface thread shows every file list of the
+// program in the database's folder. Another copy saves photos in a second database on the same photo
+// folder, for records of the same Ids. One user may only read ("programa" under another user id).
+// Every copy waits for the others' writes for seconds, not minutes: a wait past that fails the
+// round. After each round:
 //   - integrity_check is ok;
 //   - no read of a copy was refused (a record another copy deleted is no refusal);
 //   - the import went through whole: every row of its workbook is in the file;
@@ -21,7 +27,11 @@
 //     read), and none was refused for another cause;
 //   - a record deleted in the round was deleted by one copy, and every other deletion of it was
 //     told that the record was gone (an edit or a photo of it is refused as gone, by the checks above);
-//   - no photo is without a row, and no row without its photo, named after its record and position;
+//   - a killed import left all of its workbook's rows or none;
+//   - every list code of an address names a row of its list;
+//   - no photo is without a row, and no row without its photo, named after its record and position
+//     (a photo whose row a killed copy committed may wait under a private name until the next
+//     round's import finishes it); no file is named by rows of both databases;
 //   - nothing is left beside the files but what a killed copy was writing;
 //   - the reader left no file beside the database and saw the last commit.
 // A new kind of step is a row of Copy::kinds and a check of its reports in SharedUse::check.
@@ -35,6 +45,7 @@
 #include "support/OtherProgram.h"
 #include "support/ShareFaults.h"
 #include "support/SharedDatabase.h"
+#include "support/Prazo.h"
 
 #include "QuoralDoc.h"
 #include "db/TableAccessors.h"
@@ -64,6 +75,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -148,18 +160,33 @@ std::vector<Record> recordsFrom(const std::string& text)
 // ---- A copy of the program: its part of a round ----
 
 // Where the copies work: the database, its photo folder, the model, and pictures to choose.
-// The copy that imports `workbook` ("-" for none) at the start of each round.
+// The copy that imports `workbook` ("-" for none) at the start of each round. The small workbook
+// with photos that killed imports import. A copy with `onlyPhotos` saves photos alone (the copy on
+// the second database) and is never killed.
 struct Place {
     std::string database, photos, model, pictures;
     int copy = 0;
     std::string workbook = "-";
+    std::string smallWorkbook = "-";
+    bool onlyPhotos = false;
     static Place from(const std::string& line)
     {
         const std::vector<std::string> f = fieldsOf(line);
-        return {f.at(0), f.at(1), f.at(2), f.at(3), std::stoi(f.at(4)), f.at(5)};
+        return {f.at(0), f.at(1), f.at(2), f.at(3), std::stoi(f.at(4)), f.at(5), f.at(6), f.at(7) == "1"};
     }
-    std::string line() const { return joined({database, photos, model, pictures, std::to_string(copy), workbook}); }
+    std::string line() const
+    {
+        return joined({database, photos, model, pictures, std::to_string(copy), workbook, smallWorkbook, onlyPhotos ? "1" : "0"});
+    }
 };
+
+// The district the round's workbook names: known before the round, deleted by a copy while unused.
+QString districtOf(int round)
+{
+    return QStringLiteral("Bairro da rodada %1").arg(round);
+}
+// The informant of the rows of the small workbook that killed imports import.
+const char* const kKilledImport = "importação morta";
 
 // How the share behaves for one step of another copy, a process of its own.
 enum class Share {
@@ -183,12 +210,37 @@ std::vector<int> shareDelays()
 // The report of a killed copy: "killed:<pid>"; its private files may stay beside the files.
 constexpr const char* kKilled = "killed:";
 
+// How long a copy waits for another's write: the longest a write holds the database on the slowest
+// share the run makes, with the margin of a loaded machine; a wait past it is refused, and the
+// refusal fails the round.
+std::chrono::milliseconds busyBound()
+{
+    int slowest = 0;
+    for (const int d : shareDelays())
+        slowest = std::max(slowest, d);
+    return quoraltest::limite(std::chrono::milliseconds(10000 + 10 * slowest));
+}
+
+// The environment of another copy: the share as `faults` makes it, and the same wait for others.
+std::vector<std::string> otherCopyEnvironment(const ShareFaults* faults)
+{
+    std::vector<std::string> env = faults ? faults->environment() : std::vector<std::string>{};
+    env.push_back("QUORAL_BUSY_TIMEOUT_MS=" + std::to_string(busyBound().count()));
+    return env;
+}
+
+// Where a killed copy is stopped: the files whose calls count (a fragment of their paths) and the
+// call ("fsync:1": its first flush there).
+struct Stop {
+    const char* files;
+    const char* at;
+};
+
 class Copy {
 public:
     explicit Copy(Place place) : m_place(std::move(place)), m_cs(connectionString(QString::fromStdString(m_place.database)))
     {
-        // A save waits for the others' as long as a loaded machine makes them.
-        sql::setBusyTimeout(600000);
+        sql::setBusyTimeout(int(busyBound().count()));
     }
 
     // Runs `steps` random steps of round `round`, then ends what it left pending; one report
@@ -197,11 +249,12 @@ public:
     {
         std::mt19937_64 random(seed);
         m_reports.clear();
+        m_round = round;
         if (m_place.workbook != "-")
             importWorkbook();
         int weights = 0;
         for (const Kind& k : kinds())
-            weights += k.weight;
+            weights += weight(k);
         for (int step = 0; step < steps; ++step) {
             const std::string value = "c" + std::to_string(m_place.copy) + " r" + std::to_string(round) + " s"
                 + std::to_string(step);
@@ -212,11 +265,11 @@ public:
             }
             int what = int(random() % std::uint64_t(weights));
             for (const Kind& k : kinds()) {
-                if (what < k.weight) {
+                if (what < weight(k)) {
                     (this->*k.take)(r, value, random);
                     break;
                 }
-                what -= k.weight;
+                what -= weight(k);
             }
         }
         while (!m_pending.empty())
@@ -231,6 +284,8 @@ private:
         void (Copy::*take)(const Record& r, const std::string& value, std::mt19937_64& random);
     };
     static const std::vector<Kind>& kinds();
+    // How often a kind comes for this copy: the copy on the second database saves photos alone.
+    int weight(const Kind& k) const { return !m_place.onlyPhotos || k.take == &Copy::photo ? k.weight : 0; }
 
     // A step read and waiting to be saved.
     struct Pending {
@@ -319,6 +374,99 @@ private:
               "/" + QFileInfo(QString::fromStdString(m_place.photos)).fileName().toStdString() + "/", random);
     }
 
+    // Runs another copy until the share stops it where `stop` says, and kills it there; its report
+    // "killed:<pid>", or what it answered when it ended first.
+    std::string killedAt(const std::vector<std::string>& args, const Stop& stop)
+    {
+        ShareFaults faults;
+        faults.files = {stop.files};
+        faults.stopAt = stop.at;
+        OtherCopy other(args, otherCopyEnvironment(&faults));
+        if (other.waitStopped()) {
+            other.kill();
+            other.wait();
+            // A commit cut short leaves its journal: the next read puts the database back, and the
+            // next save that changes a page takes away a journal that was not yet one to put back.
+            sql::Connection c;
+            c.Open(m_cs);
+            sql::Transaction tx(c);
+            const QString first = QStringLiteral("(SELECT MIN(Id) FROM TabAux_UF)");
+            c.execute(QStringLiteral("UPDATE TabAux_UF SET UF = UF || '.' WHERE Id = %1").arg(first));
+            c.execute(QStringLiteral("UPDATE TabAux_UF SET UF = substr(UF, 1, length(UF) - 1) WHERE Id = %1").arg(first));
+            tx.commit();
+            return kKilled + std::to_string(other.pid());
+        }
+        std::string rest = other.rest();
+        other.wait();
+        while (!rest.empty() && rest.back() == '\n')
+            rest.pop_back();
+        std::replace(rest.begin(), rest.end(), '\n', ' ');
+        return rest;
+    }
+
+    std::string journal() const
+    {
+        return QFileInfo(QString::fromStdString(m_place.database)).fileName().toStdString() + "-journal";
+    }
+
+    // A photo save killed at one of its steps: the new photo's flush, the old photo taken out of its
+    // name, the commit, the new photo's naming, the old photo's removal.
+    void photoKilled(const Record& r, const std::string&, std::mt19937_64& random)
+    {
+        static const char* const pictures[] = {"vermelha.png", "verde.jpg", "azul.png"};
+        const std::string fotos = "/" + QFileInfo(QString::fromStdString(m_place.photos)).fileName().toStdString() + "/";
+        const std::string db = journal();
+        const Stop stops[] = {{fotos.c_str(), "fsync:1"}, {fotos.c_str(), "rename:1"}, {db.c_str(), "fsync:1"},
+                              {fotos.c_str(), "rename:2"}, {fotos.c_str(), "unlink:1"}};
+        const int position = int(1 + random() % 4);
+        const char* picture = pictures[random() % 3];
+        const Stop& stop = stops[random() % std::size(stops)];
+        const std::string outcome = killedAt({"photo", m_place.database, m_place.photos, std::to_string(kTipo),
+                                              std::to_string(r.id), std::to_string(position),
+                                              m_place.pictures + "/" + picture, "remove"},
+                                             stop);
+        m_reports.push_back(joined({"photo", std::to_string(r.id), std::to_string(position), picture, outcome}));
+    }
+
+    // An import of the small workbook killed at one of its steps: a photo written ahead, a photo put
+    // beside its name in the transaction, the commit, the first or second photo's naming.
+    void importKilled(const Record&, const std::string&, std::mt19937_64& random)
+    {
+        const std::string fotos = "/" + QFileInfo(QString::fromStdString(m_place.photos)).fileName().toStdString() + "/";
+        const std::string db = journal();
+        const Stop stops[] = {{fotos.c_str(), "fsync:1"}, {fotos.c_str(), "rename:2"}, {db.c_str(), "fsync:1"},
+                              {fotos.c_str(), "rename:4"}, {fotos.c_str(), "rename:5"}};
+        const Stop& stop = stops[random() % std::size(stops)];
+        // Its rows are new ones of its own informant: no other step of the round touches them.
+        const QString rows = QStringLiteral("SELECT count(*) FROM TAB_Apartamentos a JOIN TabAux_Evento e ON e.Id = a.Id_Evento "
+                                            "WHERE a.Id > ?1 AND e.Nome_Informante = ?2");
+        sql::Connection c;
+        c.Open(m_cs);
+        const qint64 last = c.scalar(QStringLiteral("SELECT coalesce(MAX(Id), 0) FROM TAB_Apartamentos")).toLongLong();
+        const std::string outcome = killedAt({"import", m_place.database, m_place.photos, m_place.smallWorkbook}, stop);
+        const qint64 left = c.scalar(rows, {last, QString::fromUtf8(kKilledImport)}).toLongLong();
+        m_reports.push_back(joined({"importkilled", stop.at, std::to_string(left), outcome}));
+    }
+
+    // Another user deletes the round's district while no address names it (the workbook being
+    // imported may be reading it meanwhile).
+    void deleteDistrict(const Record&, const std::string&, std::mt19937_64&)
+    {
+        std::string outcome = "ok";
+        try {
+            sql::Connection c;
+            c.Open(m_cs);
+            sql::Transaction tx(c);
+            c.execute(QStringLiteral("DELETE FROM TabAux_Bairros WHERE Bairro = ? AND NOT EXISTS (SELECT 1 FROM "
+                                     "TabAux_Endereco WHERE TabAux_Endereco.Bairro = TabAux_Bairros.Id)"),
+                      {districtOf(m_round)});
+            tx.commit();
+        } catch (const sql::Error& e) {
+            outcome = "failed:" + sql::failureReason(e).toStdString();
+        }
+        m_reports.push_back(joined({"district", outcome}));
+    }
+
     void model(const Record&, const std::string& value, std::mt19937_64& random)
     {
         start({"model", "", value}, {"model", m_place.model, value, "hold"},
@@ -335,6 +483,8 @@ private:
         faults.files = {onShare};
         const int draw = int(random() % 100);
         p.share = draw < 60 ? Share::Local : draw < 75 ? Share::Slow : draw < 90 ? Share::NoLocks : Share::Killed;
+        if (m_place.onlyPhotos && p.share == Share::Killed)
+            p.share = Share::Local;
         if (p.share == Share::Slow) {
             static const std::vector<int> delays = shareDelays();
             faults.delayMs = delays.empty() ? 0 : delays[random() % delays.size()];
@@ -345,7 +495,7 @@ private:
             // is written, and is killed there.
             faults.stopAtFsync = report[0] == "model";
         }
-        p.other = std::make_unique<OtherCopy>(args, p.share == Share::Local ? std::vector<std::string>{} : faults.environment());
+        p.other = std::make_unique<OtherCopy>(args, otherCopyEnvironment(p.share == Share::Local ? nullptr : &faults));
         const std::string first = p.other->readLine();
         if (first.rfind("holding", 0) != 0) {
             // Refused before it held (the record was gone).
@@ -413,14 +563,18 @@ private:
 
     Place m_place;
     QString m_cs;
+    int m_round = 0;
     std::vector<Pending> m_pending;
     std::vector<std::string> m_reports;
 };
 
-// Edits, deletions, photos and model saves.
+// Edits, deletions, photos and model saves; photo saves and imports killed at a step; the round's
+// district deleted.
 const std::vector<Copy::Kind>& Copy::kinds()
 {
-    static const std::vector<Kind> all = {{25, &Copy::edit}, {7, &Copy::remove}, {23, &Copy::photo}, {10, &Copy::model}};
+    static const std::vector<Kind> all = {{25, &Copy::edit},       {7, &Copy::remove},        {23, &Copy::photo},
+                                          {10, &Copy::model},      {6, &Copy::photoKilled},   {3, &Copy::importKilled},
+                                          {4, &Copy::deleteDistrict}};
     return all;
 }
 
@@ -573,6 +727,80 @@ protected:
         m_engine = m_library.CreateEngine();
         writeModel();
         m_conn.Open(connectionString(m_path));
+        // The second database, on the same photo folder.
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("Segunda"))));
+        m_path2 = m_dir.filePath(QStringLiteral("Segunda/QuoralBR.db"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), m_path2));
+        ASSERT_TRUE(QFile::setPermissions(m_path2, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        m_conn2.Open(connectionString(m_path2));
+        // The small workbook that killed imports import: three rows with photos, their informant
+        // telling them apart.
+        m_small = LargeImportWorkbook(*m_engine, m_dir.filePath(QStringLiteral("pequena")), 3);
+        ASSERT_FALSE(m_small.isEmpty());
+        rewrite(m_small, [](ISpreadsheetWorksheet& ap) {
+            for (int r = 6; r <= 8; ++r)
+                ap.PutText(r, 29, kKilledImport);
+        });
+    }
+
+    // Changes the apartments sheet of a workbook in place.
+    void rewrite(const QString& path, const std::function<void(ISpreadsheetWorksheet&)>& change)
+    {
+        const QString next = path + QStringLiteral(".novo.xlsx");
+        {
+            auto wb = m_engine->Open(path.toStdString(), next.toStdString());
+            change(*wb->WorksheetByName("Apartamento"));
+            wb->Close();
+        }
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(next, path));
+    }
+
+    // Adds a record (an apartment with its event and inspection rows) to the database at `path`,
+    // its informant `informante`; with `id`, the apartment takes that Id.
+    Record addRecord(const QString& path, sql::Connection& conn, const QString& informante, qint64 id = 0)
+    {
+        CTabAux_EventoAccessor evento;
+        CTabAux_VistoriaAccessor vistoria;
+        CTAB_ApartamentosAccessor apto;
+        const QString cs = connectionString(path);
+        EXPECT_EQ(evento.OpenAll(cs), sql::S_OK);
+        EXPECT_EQ(vistoria.OpenAll(cs), sql::S_OK);
+        EXPECT_EQ(apto.OpenAll(cs), sql::S_OK);
+        sql::Transaction tx(conn);
+        evento.SetNewRecordDefaults();
+        if (!informante.isEmpty())
+            evento.SetColumnValue(2, informante);
+        vistoria.SetNewRecordDefaults();
+        evento.Insert(1);
+        vistoria.Insert(1);
+        EXPECT_EQ(evento.UpdateAll(), sql::S_OK);
+        EXPECT_EQ(vistoria.UpdateAll(), sql::S_OK);
+        apto.SetNewRecordDefaults(0);
+        apto.SetColumnValue(3, evento.CurrentRowId());
+        apto.SetColumnValue(48, vistoria.CurrentRowId());
+        apto.Insert(1);
+        EXPECT_EQ(apto.UpdateAll(), sql::S_OK);
+        if (id > 0)
+            conn.execute(QStringLiteral("UPDATE TAB_Apartamentos SET Id = ? WHERE Id = ?"), {id, apto.CurrentRowId()});
+        tx.commit();
+        return {id > 0 ? id : apto.CurrentRowId(), evento.CurrentRowId(), vistoria.CurrentRowId()};
+    }
+
+    // The records of the second database: one of the same Id for each record of the first.
+    std::vector<Record> mirror(const std::vector<Record>& records)
+    {
+        std::vector<Record> out;
+        for (const Record& r : records) {
+            const auto row = OtherProgram(m_path2).rows(
+                QStringLiteral("SELECT Id, Id_Evento, Id_Vistoria FROM TAB_Apartamentos WHERE Id = %1").arg(r.id));
+            if (!row.empty()) {
+                out.push_back({row[0][0].integer, row[0][1].integer, row[0][2].integer});
+                continue;
+            }
+            out.push_back(addRecord(m_path2, m_conn2, QString(), r.id));
+        }
+        return out;
     }
 
     // A model of twelve sales, "inicial" its description.
@@ -613,30 +841,8 @@ protected:
         for (const auto& row : OtherProgram(m_path).rows(
                  QStringLiteral("SELECT Id, Id_Evento, Id_Vistoria FROM TAB_Apartamentos ORDER BY Id DESC LIMIT %1").arg(kRecords)))
             alive.push_back({row[0].integer, row[1].integer, row[2].integer});
-        while (alive.size() < std::size_t(kRecords)) {
-            CTabAux_EventoAccessor evento;
-            CTabAux_VistoriaAccessor vistoria;
-            CTAB_ApartamentosAccessor apto;
-            const QString cs = connectionString(m_path);
-            EXPECT_EQ(evento.OpenAll(cs), sql::S_OK);
-            EXPECT_EQ(vistoria.OpenAll(cs), sql::S_OK);
-            EXPECT_EQ(apto.OpenAll(cs), sql::S_OK);
-            sql::Transaction tx(m_conn);
-            evento.SetNewRecordDefaults();
-            evento.SetColumnValue(2, QStringLiteral("novo r%1").arg(round));
-            vistoria.SetNewRecordDefaults();
-            evento.Insert(1);
-            vistoria.Insert(1);
-            EXPECT_EQ(evento.UpdateAll(), sql::S_OK);
-            EXPECT_EQ(vistoria.UpdateAll(), sql::S_OK);
-            apto.SetNewRecordDefaults(0);
-            apto.SetColumnValue(3, evento.CurrentRowId());
-            apto.SetColumnValue(48, vistoria.CurrentRowId());
-            apto.Insert(1);
-            EXPECT_EQ(apto.UpdateAll(), sql::S_OK);
-            tx.commit();
-            alive.push_back({apto.CurrentRowId(), evento.CurrentRowId(), vistoria.CurrentRowId()});
-        }
+        while (alive.size() < std::size_t(kRecords))
+            alive.push_back(addRecord(m_path, m_conn, QStringLiteral("novo r%1").arg(round)));
         return alive;
     }
 
@@ -655,7 +861,7 @@ protected:
     // The reports of a round and the state it left, checked; what is wrong, one line each.
     std::string check(const std::map<std::string, std::string>& before, const std::string& modelBefore,
                       const std::vector<std::string>& reports, const std::string& seenByReader,
-                      const std::set<long long>& killed, qint64 lastBefore)
+                      const std::set<long long>& killed, const std::set<long long>& killedBefore, qint64 lastBefore)
     {
         std::string wrong;
         OtherProgram db(m_path);
@@ -700,10 +906,25 @@ protected:
             } else if (what == "read") {
                 wrong += line + ": a read refused\n";
             } else if (what == "import" && f.size() == 4) {
-                // The round's new apartments are the import's (the copies delete only older ones).
-                const qint64 added = db.value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id > %1").arg(lastBefore)).integer;
+                // The round's new apartments are the import's (the copies delete only older ones),
+                // but for those of killed imports.
+                const qint64 added = db.value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos a JOIN TabAux_Evento e ON "
+                                                             "e.Id = a.Id_Evento WHERE a.Id > %1 AND coalesce(e.Nome_Informante, "
+                                                             "'') <> '%2'")
+                                                  .arg(lastBefore)
+                                                  .arg(QString::fromUtf8(kKilledImport)))
+                                        .integer;
                 if (outcome != "ok" || f[1] != f[2] || std::stoll(f[2]) != added)
                     wrong += line + ": the import did not go through whole (" + std::to_string(added) + " rows in the file)\n";
+            } else if (what == "importkilled" && f.size() == 4) {
+                // All of its workbook's rows or none (with another killed import's meanwhile).
+                if (outcome.rfind(kKilled, 0) != 0 && outcome != "ok 3")
+                    wrong += line + ": the import was not killed and did not go through\n";
+                else if (std::stoll(f[2]) % 3 != 0)
+                    wrong += line + ": the killed import left a part of its workbook\n";
+            } else if (what == "district" && f.size() == 2) {
+                if (outcome != "ok")
+                    wrong += line + "\n";
             } else if (what == "photo" && f.size() == 5) {
                 const QString text = QString::fromStdString(outcome);
                 const qint64 id = std::stoll(f[1]);
@@ -746,28 +967,62 @@ protected:
             if (std::none_of(models.begin(), models.end(), [&](const auto& m) { return m.first == read; }))
                 wrong += line + ": refused as changed by another, but no save went through over what it read\n";
 
-        // Photos and rows: the same names, each after its record and position.
-        QSet<QString> named;
-        for (const auto& row : db.rows(QStringLiteral(
-                 "SELECT a.Id, v.Foto1_Loc, v.Foto2_Loc, v.Foto3_Loc, v.Foto4_Loc FROM TabAux_Vistoria v "
-                 "LEFT JOIN TAB_Apartamentos a ON a.Id_Vistoria = v.Id")))
-            for (int p = 1; p <= 4; ++p) {
-                const QString name = QString::fromUtf8(row[std::size_t(p)].bytes);
-                if (name.size() <= 1)
-                    continue;
-                named.insert(name);
-                const QString own = PhotoFileName(int(row[0].integer), p, kTipo, QString());
-                if (row[0].cls != sql::StoredValue::Integer || !name.startsWith(own)
-                    || !(name.mid(own.size()).startsWith(u'.') || name.mid(own.size()).startsWith(u'_')))
-                    wrong += "the row of record " + std::to_string(row[0].integer) + " names \"" + name.toStdString()
-                        + "\" in position " + std::to_string(p) + "\n";
-            }
+        // Every list code of an address names a row of its list (0: none chosen).
+        const std::pair<const char*, const char*> lists[] = {
+            {"Bairro", "TabAux_Bairros"}, {"Logradouro_Nome", "TabAux_Logradouro"}, {"Municipio", "TabAux_Municipios"}};
+        for (const auto& [column, list] : lists) {
+            const qint64 none = db.value(QStringLiteral("SELECT count(*) FROM TabAux_Endereco e WHERE coalesce(e.%1, 0) <> 0 "
+                                                        "AND NOT EXISTS (SELECT 1 FROM %2 l WHERE l.Id = e.%1)")
+                                             .arg(QLatin1String(column), QLatin1String(list)))
+                                    .integer;
+            if (none != 0)
+                wrong += std::to_string(none) + " addresses name a " + column + " that " + list + " does not have\n";
+        }
+
+        // Photos and rows of both databases: the same names, each after its record and position,
+        // none named by both. A photo whose row a copy killed this round committed may wait beside
+        // its name; one of a copy killed in an earlier round has its name by now.
+        const auto namesOf = [&](OtherProgram& of, const char* which) {
+            QSet<QString> names;
+            for (const auto& row : of.rows(QStringLiteral(
+                     "SELECT a.Id, v.Foto1_Loc, v.Foto2_Loc, v.Foto3_Loc, v.Foto4_Loc FROM TabAux_Vistoria v "
+                     "LEFT JOIN TAB_Apartamentos a ON a.Id_Vistoria = v.Id")))
+                for (int p = 1; p <= 4; ++p) {
+                    const QString name = QString::fromUtf8(row[std::size_t(p)].bytes);
+                    if (name.size() <= 1)
+                        continue;
+                    names.insert(name);
+                    const QString own = PhotoFileName(int(row[0].integer), p, kTipo, QString());
+                    if (row[0].cls != sql::StoredValue::Integer || !name.startsWith(own)
+                        || !(name.mid(own.size()).startsWith(u'.') || name.mid(own.size()).startsWith(u'_')))
+                        wrong += std::string(which) + ": the row of record " + std::to_string(row[0].integer) + " names \""
+                            + name.toStdString() + "\" in position " + std::to_string(p) + "\n";
+                }
+            return names;
+        };
+        OtherProgram db2(m_path2);
+        const QSet<QString> named1 = namesOf(db, "first database"), named2 = namesOf(db2, "second database");
+        for (const QString& both : named1 & named2)
+            wrong += "both databases name \"" + both.toStdString() + "\"\n";
+        const QSet<QString> named = named1 | named2;
         const QStringList inFolder = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& file : inFolder)
-            if (!named.contains(file) && !leftByKilled(file, killed))
+        QSet<QString> waiting;
+        for (const QString& file : inFolder) {
+            if (named.contains(file))
+                continue;
+            if (!leftByKilled(file, killed)) {
                 wrong += "the photo folder holds \"" + file.toStdString() + "\", which no row names\n";
+                continue;
+            }
+            const QString target = file.mid(1, file.lastIndexOf(QLatin1String(".quoral-")) - 1);
+            if (named1.contains(target) && !inFolder.contains(target)) {
+                if (leftByKilled(file, killedBefore))
+                    wrong += "\"" + file.toStdString() + "\", left by a copy killed in an earlier round, still waits for the name its row gives it\n";
+                waiting.insert(target);
+            }
+        }
         for (const QString& name : named)
-            if (!inFolder.contains(name))
+            if (!inFolder.contains(name) && !waiting.contains(name))
                 wrong += "a row names \"" + name.toStdString() + "\", which the photo folder lacks\n";
 
         // Beside the database: the model and the photo folder alone, nothing the reader made, but
@@ -785,10 +1040,10 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QString m_path, m_fotos, m_model;
+    QString m_path, m_fotos, m_model, m_path2, m_small;
     SpreadsheetLibrary m_library;
     SpreadsheetEnginePtr m_engine;
-    sql::Connection m_conn;
+    sql::Connection m_conn, m_conn2;
 };
 
 // The files a copy of the program keeps aside in a folder while it writes (a photo written beside
@@ -819,12 +1074,15 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
     const int importRows = qEnvironmentVariableIsSet("QUORAL_SHARED_USE_IMPORT") ? qEnvironmentVariableIntValue("QUORAL_SHARED_USE_IMPORT") : 300;
     const QString workbook = LargeImportWorkbook(*m_engine, m_dir.filePath(QStringLiteral("planilhas")), importRows);
     ASSERT_FALSE(workbook.isEmpty());
+    // The copies of the first database, and the one of the second (the last).
     std::vector<std::unique_ptr<ChildProcess>> copies;
-    for (int c = 0; c <= kWriters; ++c) {
+    for (int c = 0; c <= kWriters + 1; ++c) {
         copies.push_back(std::make_unique<ChildProcess>(c == 0 ? "lista" : "usuario"));
         const std::string pictures = m_dir.filePath(QStringLiteral("origem")).toStdString();
-        copies.back()->tell(Place{m_path.toStdString(), m_fotos.toStdString(), m_model.toStdString(), pictures, c,
-                                  c == 1 ? workbook.toStdString() : std::string("-")}
+        const bool second = c == kWriters + 1;
+        copies.back()->tell(Place{(second ? m_path2 : m_path).toStdString(), m_fotos.toStdString(), m_model.toStdString(),
+                                  pictures, c, c == 1 ? workbook.toStdString() : std::string("-"), m_small.toStdString(),
+                                  second}
                                 .line());
     }
     ChildProcess reader("programa", ChildProcess::kNobody);
@@ -840,11 +1098,18 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Record> records = topUp(round);
+        const std::vector<Record> records2 = mirror(records);
         const qint64 lastBefore = m_conn.scalar(QStringLiteral("SELECT MAX(Id) FROM TAB_Apartamentos")).toLongLong();
         const std::map<std::string, std::string> before = fields();
-        for (const auto& copy : copies)
-            copy->tell(joined({"round", std::to_string(round), std::to_string(random()), std::to_string(steps),
-                               recordsText(records)}));
+        // The round's workbook names the round's district, known before it is imported.
+        m_conn.execute(QStringLiteral("INSERT INTO TabAux_Bairros (Bairro) VALUES (?)"), {districtOf(round)});
+        rewrite(workbook, [&](ISpreadsheetWorksheet& ap) {
+            for (int r = 6; r < 6 + importRows; ++r)
+                ap.PutText(r, 13, districtOf(round).toStdString());
+        });
+        for (std::size_t c = 0; c < copies.size(); ++c)
+            copies[c]->tell(joined({"round", std::to_string(round), std::to_string(random()), std::to_string(steps),
+                                    recordsText(c + 1 == copies.size() ? records2 : records)}));
         // The reader reads while the others write: never an error.
         if (reads)
             for (int i = 0; i < 3; ++i) {
@@ -861,11 +1126,12 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
         // A copy removes the files a commit let go on a thread aside: they are waited for, and
         // one still there much later is told by the check.
         const std::set<long long> killedNow = killedIn(reports);
+        const std::set<long long> killedBefore = killed;
         killed.insert(killedNow.begin(), killedNow.end());
         for (int i = 0; i < 6000 && !filesAside(m_fotos, killed).isEmpty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string seen = reads ? reader.ask("value\t" + kDigest.toStdString()) : std::string();
-        const std::string wrong = check(before, modelBefore, reports, seen, killed, lastBefore);
+        const std::string wrong = check(before, modelBefore, reports, seen, killed, killedBefore, lastBefore);
         std::string all;
         for (const std::string& r : reports)
             all += r + "\n";

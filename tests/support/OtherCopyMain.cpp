@@ -12,6 +12,9 @@
 //       The stored photo is as this copy sees it when it starts. With "hold" it writes "holding"
 //       once it has read the record and written the photo beside its name, and saves at the next
 //       line of its input, as a user who saves a while after choosing the photo.
+//   import <database> <photo folder> <workbook>
+//       Imports the workbook as the import command does: "ok <rows imported>", or "refused: " and
+//       the workbook's failures. It ends once its photos have their names.
 //   model <model file> <description> [hold]
 //       Opens the model, gives it that description and saves it, as the model document does: a
 //       file another user or program changed since it was read is asked about first, and the
@@ -22,6 +25,7 @@
 #include "db/PhotoStaging.h"
 #include "db/TableAccessors.h"
 #include "db/TextHelpers.h"
+#include "exchange/ImportadorPlanilhas.h"
 #include "framework/Document.h"
 #include "framework/MessageBox.h"
 #include "model/DadosModelo.h"
@@ -138,6 +142,7 @@ int photo(const std::vector<std::string>& a)
                 fotos.Seen(stored, files::Identity{});
         }
         QString name;
+        fotos.FilesThere(ListPhotoFolder(folder));
         if (!StagePhotoPosition(&fotos, folder, record, position, tipo, stored, chosen, remove, name))
             return done("the photo was not written: " + files::reasonOf(fotos.LastError()));
         if (hold)
@@ -154,6 +159,9 @@ int photo(const std::vector<std::string>& a)
         // As the record form: the photo goes in only while the inspection row is there.
         if (const sql::HRESULT there = row.ResyncColumns({}); there != sql::S_OK)
             return done("the row was refused: " + sql::refusalText(sql::Error(there, sql::messageForCode(there))).toStdString());
+        // As the record form: what copies that died in the folder left is finished or removed.
+        fotos.FilesThere(
+            SettleLeftPhotos(folder, [&row](const QSet<QString>& names) { return PhotoNamesNamed(row.connection(), names); }));
         // As the record form: the position still holds the name read.
         PhotoStaging::Refusal refusal;
         const std::optional<QString> now = StoredPhotoName(row.connection(), vistoria, position);
@@ -169,11 +177,56 @@ int photo(const std::vector<std::string>& a)
         if (row.SetData(1) != sql::S_OK || row.Update() != sql::S_OK)
             return done("the row was refused: " + sql::refusalText(row.LastError()).toStdString());
         tx.commit();
-        fotos.Commit();
+        for (const PhotoStaging::Refusal& r : fotos.Commit()) {
+            // As the record form: a photo whose name another database took meanwhile went in under
+            // a name of its own, which the row then names.
+            if (!r.takenAs.isEmpty())
+                RenamePhotoInRows(row.connection(), name, r.takenAs);
+            else
+                return done(QStringLiteral("position %1: saved, but not named: ").arg(position).toStdString()
+                            + files::reasonOf(r.error));
+        }
         return done();
     } catch (const sql::Error& e) {
         return done(sql::failureReason(e).toStdString());
     }
+}
+
+// Waits until this process's private files in `folder` are gone: a commit gives the photos their
+// names on a thread aside, which the end of this process would cut short. Only a hang ends the
+// wait first.
+void settleFolder(const std::string& folder)
+{
+    const std::string mine = "-" + files::detail::ownerMark();
+    for (const auto until = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(30));
+         std::chrono::steady_clock::now() < until;) {
+        bool left = false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = e.path().filename().string();
+            left = left || (name[0] == '.' && name.find(mine) != std::string::npos);
+        }
+        if (!left)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int import(const std::vector<std::string>& a)
+{
+    SpreadsheetLibrary library;
+    if (!library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName))
+        return done("no spreadsheet engine: " + library.Error());
+    const SpreadsheetEnginePtr engine = library.CreateEngine();
+    const QString cs = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + QString::fromStdString(a[1])
+        + QStringLiteral(";Uid=;Pwd=;");
+    CImportadorPlanilhas importer(engine, cs, QString::fromStdString(a[2]));
+    const ResultadoImportacao res = importer.Importar(VerificarPlanilhas(*engine, {QString::fromStdString(a[3])}));
+    settleFolder(a[2]);
+    if (res.planilhasComFalha != 0 || res.cancelada)
+        return done(res.falhas.join(u' ').toStdString());
+    std::cout << "ok " << res.linhasImportadas << std::endl;
+    return 0;
 }
 
 int model(const std::vector<std::string>& a)
@@ -216,13 +269,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Its saves wait for the other copies' however long a loaded machine makes them.
-    sql::setBusyTimeout(600000);
+    // Its saves wait for the other copies' however long a loaded machine makes them, or as long as
+    // QUORAL_BUSY_TIMEOUT_MS says.
+    const int busy = qEnvironmentVariableIntValue("QUORAL_BUSY_TIMEOUT_MS");
+    sql::setBusyTimeout(busy > 0 ? busy : 600000);
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() >= 3 && a[0] == "write")
         return write(a);
     if (a.size() >= 7 && a[0] == "photo")
         return photo(a);
+    if (a.size() == 4 && a[0] == "import")
+        return import(a);
     if ((a.size() == 3 || a.size() == 4) && a[0] == "model")
         return model(a);
     std::cerr << "usage: see OtherCopyMain.cpp" << std::endl;

@@ -21,6 +21,8 @@ struct ShareFaults {
     int delayMs = 0;                // each look, opening, flush and lock call waits this long
     std::string lockError;          // "EBADF", "ENOLCK": every lock call fails so
     bool stopAtFsync = false;       // the first flush stops the process (SIGSTOP)
+    std::string stopAt;             // "<call>:<n>": the n-th call of that kind stops the process
+                                    // ("fsync", "rename", "link", "unlink"; ShareFaultsPreload.cpp)
     bool anotherComputer = false;   // the process counts as a copy on another computer
 
     std::vector<std::string> environment() const
@@ -39,6 +41,8 @@ struct ShareFaults {
             env.push_back("QUORAL_SHARE_LOCK_ERROR=" + lockError);
         if (stopAtFsync)
             env.push_back("QUORAL_SHARE_STOP_AT_FSYNC=1");
+        if (!stopAt.empty())
+            env.push_back("QUORAL_SHARE_STOP_AT=" + stopAt);
         if (anotherComputer)
             env.push_back("QUORAL_SHARE_BOOT_ID=0a0b0c0d-0000-4000-8000-00000000beef");
         return env;

@@ -9,6 +9,10 @@
 //                               refuse them
 //   QUORAL_SHARE_STOP_AT_FSYNC  the first flush of one of them stops the process (SIGSTOP) first, so
 //                               that the test can kill it in the middle of its save, or let it go on
+//   QUORAL_SHARE_STOP_AT        "<call>:<n>": the n-th call of that kind on them stops the process
+//                               (SIGSTOP) before it is made: "fsync" (fsync, fdatasync), "rename"
+//                               (rename, renameat, renameat2), "link" (link, linkat) or "unlink"
+//                               (unlink, unlinkat); a renaming or link counts when either name is on it
 //   QUORAL_SHARE_BOOT_ID        the computer's boot id reads as this: the process counts as a copy
 //                               on another computer
 #undef _FORTIFY_SOURCE
@@ -38,6 +42,8 @@ struct Config {
     int delayMs = 0;
     int lockError = 0;
     bool stopAtFsync = false;
+    char stopCall[16] = {};
+    int stopAt = 0;
     char bootId[64] = {};
 };
 
@@ -66,6 +72,11 @@ const Config& config()
             k.delayMs = std::atoi(d);
         k.lockError = errnoNamed(std::getenv("QUORAL_SHARE_LOCK_ERROR"));
         k.stopAtFsync = std::getenv("QUORAL_SHARE_STOP_AT_FSYNC") != nullptr;
+        if (const char* at = std::getenv("QUORAL_SHARE_STOP_AT")) {
+            const char* colon = std::strchr(at, ':');
+            std::snprintf(k.stopCall, sizeof k.stopCall, "%.*s", int(colon ? colon - at : int(std::strlen(at))), at);
+            k.stopAt = colon ? std::atoi(colon + 1) : 1;
+        }
         if (const char* b = std::getenv("QUORAL_SHARE_BOOT_ID"))
             std::snprintf(k.bootId, sizeof k.bootId, "%s", b);
         return k;
@@ -159,6 +170,15 @@ bool setsLock(int cmd)
 }
 
 std::atomic<bool> g_stopped{false};
+std::atomic<int> g_stopCalls{0};
+
+// A call of the kind QUORAL_SHARE_STOP_AT names, on the share: the n-th stops the process.
+void stopAt(const char* call)
+{
+    const Config& c = config();
+    if (c.stopAt > 0 && std::strcmp(c.stopCall, call) == 0 && ++g_stopCalls == c.stopAt)
+        std::raise(SIGSTOP);
+}
 
 } // namespace
 
@@ -188,7 +208,16 @@ QUORAL_SLOWED(statx, (int, const char*, int, unsigned, struct statx*),
               (int d, const char* p, int f, unsigned m, struct statx* s), (d, p, f, m, s), atOnShare(d, p), noexcept)
 QUORAL_SLOWED(fstat, (int, struct stat*), (int fd, struct stat* s), (fd, s), fdOnShare(fd), noexcept)
 QUORAL_SLOWED(fstat64, (int, struct stat64*), (int fd, struct stat64* s), (fd, s), fdOnShare(fd), noexcept)
-QUORAL_SLOWED(fdatasync, (int), (int fd), (fd), fdOnShare(fd))
+__attribute__((visibility("default"))) int fdatasync(int fd)
+{
+    using F = int (*)(int);
+    static const F real = next<F>("fdatasync");
+    if (fdOnShare(fd)) {
+        stopAt("fsync");
+        slow();
+    }
+    return real ? real(fd) : (errno = ENOSYS, -1);
+}
 
 __attribute__((visibility("default"))) int fsync(int fd)
 {
@@ -197,9 +226,68 @@ __attribute__((visibility("default"))) int fsync(int fd)
     if (fdOnShare(fd)) {
         if (config().stopAtFsync && !g_stopped.exchange(true))
             std::raise(SIGSTOP);
+        stopAt("fsync");
         slow();
     }
     return real ? real(fd) : (errno = ENOSYS, -1);
+}
+
+// The namings: a stop before the call, as QUORAL_SHARE_STOP_AT asks.
+__attribute__((visibility("default"))) int rename(const char* a, const char* b) noexcept
+{
+    using F = int (*)(const char*, const char*);
+    static const F real = next<F>("rename");
+    if (onShare(a) || onShare(b))
+        stopAt("rename");
+    return real ? real(a, b) : (errno = ENOSYS, -1);
+}
+__attribute__((visibility("default"))) int renameat(int da, const char* a, int db, const char* b) noexcept
+{
+    using F = int (*)(int, const char*, int, const char*);
+    static const F real = next<F>("renameat");
+    if (atOnShare(da, a) || atOnShare(db, b))
+        stopAt("rename");
+    return real ? real(da, a, db, b) : (errno = ENOSYS, -1);
+}
+__attribute__((visibility("default"))) int renameat2(int da, const char* a, int db, const char* b, unsigned flags) noexcept
+{
+    using F = int (*)(int, const char*, int, const char*, unsigned);
+    static const F real = next<F>("renameat2");
+    if (atOnShare(da, a) || atOnShare(db, b))
+        stopAt("rename");
+    return real ? real(da, a, db, b, flags) : (errno = ENOSYS, -1);
+}
+__attribute__((visibility("default"))) int link(const char* a, const char* b) noexcept
+{
+    using F = int (*)(const char*, const char*);
+    static const F real = next<F>("link");
+    if (onShare(a) || onShare(b))
+        stopAt("link");
+    return real ? real(a, b) : (errno = ENOSYS, -1);
+}
+__attribute__((visibility("default"))) int linkat(int da, const char* a, int db, const char* b, int flags) noexcept
+{
+    using F = int (*)(int, const char*, int, const char*, int);
+    static const F real = next<F>("linkat");
+    if (atOnShare(da, a) || atOnShare(db, b))
+        stopAt("link");
+    return real ? real(da, a, db, b, flags) : (errno = ENOSYS, -1);
+}
+__attribute__((visibility("default"))) int unlink(const char* p) noexcept
+{
+    using F = int (*)(const char*);
+    static const F real = next<F>("unlink");
+    if (onShare(p))
+        stopAt("unlink");
+    return real ? real(p) : (errno = ENOSYS, -1);
+}
+__attribute__((visibility("default"))) int unlinkat(int d, const char* p, int flags) noexcept
+{
+    using F = int (*)(int, const char*, int);
+    static const F real = next<F>("unlinkat");
+    if (atOnShare(d, p))
+        stopAt("unlink");
+    return real ? real(d, p, flags) : (errno = ENOSYS, -1);
 }
 
 // The mode an opening that may make the file is given.

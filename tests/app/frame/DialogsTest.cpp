@@ -111,6 +111,62 @@ TEST_F(ShellDialogs, FoldersDialogCreatesFoldersAndCopiesTheDatabaseOnlyWhenMiss
     EXPECT_TRUE(QFileInfo(shipped).isFile());
 }
 
+// A photo folder serves one database: when the database changes and the photo folder stays the one
+// of the database before, the dialog says so and offers the folder beside the new database; "Sim"
+// takes it, "Não" keeps the shared one, "Cancelar" stays in the dialog. A photo folder changed
+// with the database, or the database kept, is not asked about.
+TEST_F(ShellDialogs, FoldersDialogOffersAPhotoFolderOfItsOwnToANewDatabase)
+{
+    const QString root = dir.filePath(QStringLiteral("servidas"));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/antigo/Fotos")));
+    const QString antigo = root + QStringLiteral("/antigo");
+    const QString fotosAntigas = antigo + QStringLiteral("/Fotos");
+    struct Case {
+        const char* name;
+        QString dados, fotos;
+        int answer; // 0: no question expected
+        int result;
+        QString fotosDepois;
+    };
+    const QString novo = root + QStringLiteral("/novo");
+    const Case cases[] = {
+        {"kept, beside the new one", novo, fotosAntigas + u'/', fw::IDYES, fw::IDOK, novo + QStringLiteral("/Fotos/")},
+        {"kept, shared on purpose", novo, fotosAntigas, fw::IDNO, fw::IDOK, fotosAntigas + u'/'},
+        {"kept, cancelled", novo, fotosAntigas, fw::IDCANCEL, fw::IDCANCEL, QString()},
+        {"changed with the database", novo, root + QStringLiteral("/outras"), 0, fw::IDOK, root + QStringLiteral("/outras/")},
+        {"the same database", antigo + u'/', fotosAntigas, 0, fw::IDOK, fotosAntigas + u'/'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::MessageBoxResponder boxes;
+        if (c.answer)
+            boxes.answer(c.answer);
+        CFoldersDlg dlg;
+        dlg.m_strDados = antigo;
+        dlg.m_strFotos = fotosAntigas;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("1365"))->setText(c.dados);
+            d->findChild<QLineEdit*>(QStringLiteral("1022"))->setText(c.fotos);
+            static_cast<fw::Dialog*>(d)->SendCommand(fw::IDOK);
+            if (d->isVisible())
+                d->reject();
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        ASSERT_EQ(boxes.calls().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(boxes.calls()[0].text,
+                      QStringLiteral("A pasta de fotos \"%1\" guarda as fotos do banco de dados \"%2/QuoralBR.db\". Dois "
+                                     "bancos de dados numa mesma pasta de fotos misturam as fotos de seus registros.\n\n"
+                                     "Usar a pasta de fotos \"%3/Fotos\", ao lado do novo banco de dados?")
+                          .arg(fotosAntigas, antigo, novo));
+        }
+        if (c.result == fw::IDOK) {
+            EXPECT_EQ(dlg.m_strFotos, c.fotosDepois);
+            EXPECT_TRUE(QFileInfo(dlg.m_strFotos).isDir());
+        }
+    }
+}
+
 // The About box: its title, the product's texts, the three links and the notice; Enter closes it.
 TEST_F(ShellDialogs, AboutBoxShowsTheProductAndItsLinks)
 {
