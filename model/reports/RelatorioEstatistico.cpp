@@ -717,6 +717,8 @@ void DesenharAderencia(CPlotvia& grafico, const DadosGraficos& d)
     grafico.Series_Marks(1, false, 2, true, 0, 8, 0);
     grafico.Series_Point_Pointer(1, 1, 3, 3, true, false, 0xFF0000, 2);
     grafico.FL_LinePen_SetWidth(2, 1);
+    // A line takes its series' colour: the diagonal's points are black, and so is the line.
+    grafico.Series_SetColor(2, 0);
     grafico.Axis_BL_SetStyle(2);
     grafico.Legend_SetVisible(false);
     const Eigen::Index n = d.observado.size();

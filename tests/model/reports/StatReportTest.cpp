@@ -467,6 +467,9 @@ TEST_F(StatReport, ChartsFollowTheConsideredRows)
     ASSERT_EQ(diagonal->count(), 2);
     EXPECT_DOUBLE_EQ(diagonal->points[0].x(), std::min(d.observado.minCoeff(), d.estimado.minCoeff()));
     EXPECT_DOUBLE_EQ(diagonal->points[1].y(), std::max(d.observado.maxCoeff(), d.estimado.maxCoeff()));
+    // The diagonal is drawn black, as its points are.
+    EXPECT_EQ(diagonal->colors, (QList<fw::ColorRef>{0, 0}));
+    EXPECT_EQ(diagonal->color.name(), QStringLiteral("#000000"));
     EXPECT_EQ(grafico.series(0)->source, 1);
 
     // Standardised residuals: the left axis at least +-2.5, red from 2 deviations on; the bottom
