@@ -128,6 +128,10 @@ CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent, bool comandosRe
         ui.Enable(true);
         ui.SetCheck(m_bNumerar ? 1 : 0);
     });
+    // Rows are left out from every page that lists them, Cook's distances included.
+    onCommand(ID_DESABILITAR_DADOS, [this] { OnDesabilitarDados(); });
+    onUpdate(ID_DESABILITAR_DADOS,
+             [this](fw::CmdUI& ui) { ui.Enable(GetReportCtrl().GetSelectedRows().GetCount() > 0); });
     if (!comandosResiduos)
         return;
 
@@ -136,9 +140,6 @@ CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent, bool comandosRe
         ui.Enable(m_bLinear);
         ui.SetCheck(m_bRegressao ? 1 : 0);
     });
-    onCommand(ID_DESABILITAR_DADOS, [this] { OnDesabilitarDados(); });
-    onUpdate(ID_DESABILITAR_DADOS,
-             [this](fw::CmdUI& ui) { ui.Enable(GetReportCtrl().GetSelectedRows().GetCount() > 0); });
     onCommand(fw::ID_EDIT_COPY, [this] {
         if (m_chart.hasFocus())
             m_chart.Export_CopyToClipboardMetafile();
@@ -518,26 +519,25 @@ void CResiduosView::OnNumerar()
 void CResiduosView::OnDesabilitarDados()
 {
     auto* doc = qobject_cast<CVantroDoc*>(GetDocument());
-    if (!doc || !doc->GuardaBloqueio() || !doc->GuardaSalvo())
+    if (!doc || !doc->GuardaBloqueio())
         return;
+    // The rows are taken by their numbers before the save: a save fills the list again, and its
+    // selection with it.
     kit::ReportControl& c = GetReportCtrl();
-    const kit::ReportSelectedRows selecionadas = c.GetSelectedRows();
-    if (selecionadas.GetCount() == 0)
-        return;
-    if (fw::AfxMessageBox(resultviews::IDS_DESABILITAR_SELECIONADOS, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
-        return;
     int colunaDados = -1;
     const kit::ReportColumns* cols = c.GetColumns();
     for (int i = 0; i < cols->GetCount(); ++i)
         if (cols->GetAt(i)->GetCaption() == QStringLiteral("Dados"))
             colunaDados = cols->GetAt(i)->GetItemIndex();
-    if (colunaDados < 0)
-        return;
     std::vector<int> linhas;
-    for (kit::ReportRow* row : selecionadas)
-        if (kit::ReportRecord* rec = row->GetRecord())
+    for (kit::ReportRow* row : c.GetSelectedRows())
+        if (kit::ReportRecord* rec = colunaDados >= 0 ? row->GetRecord() : nullptr)
             if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(rec->GetItem(colunaDados)))
                 linhas.push_back(item->GetIntValue());
+    if (!doc->GuardaSalvo() || linhas.empty())
+        return;
+    if (fw::AfxMessageBox(resultviews::IDS_DESABILITAR_SELECIONADOS, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+        return;
     CModelo& m = doc->m_Modelo;
     bool excluiu = false;
     // The open editors keep copies of the rows that their next save would write back.
