@@ -65,6 +65,8 @@ const char* TextoIndefinicao(Indefinicao motivo)
     case Indefinicao::RegressaoExata:
         return "Ajuste exato da regressão: o desvio padrão da estimativa é nulo.";
     case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
+    case Indefinicao::SemRegressao:
+        return "Sem regressão calculada: o desvio padrão da estimativa é o da regressão linear.";
     case Indefinicao::Nenhuma: break;
     }
     return "";

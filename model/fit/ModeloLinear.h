@@ -22,6 +22,7 @@ enum class Indefinicao
     AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
     RegressaoExata,  // another fit's residuals divided by the regression's deviation, which is 0
     AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
+    SemRegressao,    // another fit's residuals divided by the regression's deviation, with no regression
 };
 
 // The rule of dependence of every least-squares fit. The fit works on the design centred on its

@@ -287,8 +287,9 @@ void CResiduosView::CriarEstatisticas()
 
 void CResiduosView::Estatistica(kit::PropertyGridItemNumber* item, double valor, Indefinicao motivo)
 {
-    // A standard deviation without value (too few rows) is blank, with the reason as its tip.
-    if (std::isnan(valor) && motivo == Indefinicao::GrausLiberdade) {
+    // A standard deviation without value (too few rows, no regression) is blank, with the reason
+    // as its tip.
+    if (std::isnan(valor) && (motivo == Indefinicao::GrausLiberdade || motivo == Indefinicao::SemRegressao)) {
         item->SetNull();
         item->SetTooltip(QString::fromUtf8(TextoIndefinicao(motivo)));
     } else {
@@ -730,6 +731,12 @@ void CResiduosViewDEA::Calcular()
     // DEA's residuals are read against the regression's deviation of the estimate: 0 for an exact
     // regression, and then what divides by it has no value, for that reason and not DEA's.
     const CModeloResultados& r = m.Resultados;
+    if (r.Calculado <= 0) {
+        // No regression, no deviation to read them against: blank, and said why.
+        m_dpEstimativa = std::nan("");
+        m_motivo = Indefinicao::SemRegressao;
+        return;
+    }
     m_dpEstimativa = estatistica(r.DesvioPadraoEst, r.NeSelec);
     m_motivo = IndefinicaoVariancia(int(n), r.NvConsid - 1, m_dpEstimativa);
     if (m_motivo == Indefinicao::AjusteExato)

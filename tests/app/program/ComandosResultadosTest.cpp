@@ -1,15 +1,22 @@
 // The commands of the result windows as the user gives them in the program: "Desabilitar dados"
 // leaves out the selected rows after the save question and on every residual page that lists
-// rows, Cook's distances sorted included.
+// rows, Cook's distances sorted included; the DEA calculated on a model without a regression
+// shows its results, and the commands that need the regression say so.
 
 #include "ProgramFixture.h"
 
 #include "framework/ChildFrame.h"
+#include "model/doc/MessageRecord.h"
+#include "model/doc/XTPPropertyGridNew.h"
+#include "model/fit/ModeloLinear.h"
 #include "model/views/DCookView.h"
 #include "model/views/ResiduosView.h"
+#include "support/Screenshot.h"
+#include "widgets/PropertyGridItem.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
+#include "widgets/SheetTabs.h"
 
 #include <QHeaderView>
 
@@ -49,6 +56,14 @@ protected:
         return r;
     }
 
+    static QStringList abas(fw::ChildFrame* f)
+    {
+        QStringList t;
+        auto* tabs = f ? f->findChild<kit::SheetTabs*>() : nullptr;
+        for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
+            t << tabs->GetItemText(i);
+        return t;
+    }
 };
 
 } // namespace
@@ -117,6 +132,79 @@ TEST_F(ComandosResultados, DisablingTheRowOfTheLargestCooksDistance)
     EXPECT_FALSE(doc->m_Dados.IsRowConsidered(int(maior)));
     EXPECT_EQ(doc->m_Modelo.Resultados.NdConsid, 11);
     EXPECT_EQ(excluidasNoArquivo(doc), QList<int>{int(maior) + 1});
+    doc->OnCloseDocument();
+    settle();
+}
+
+// The DEA of a model without a regression: the residual window opens on its page, which shows
+// the scores and estimates and leaves blank, with the reason, what divides by the regression's
+// deviation; "Resíduos" gives that page again, "Projetar" and "Modelos" say that they need the
+// regression. A regression calculated later adds its pages before the DEA's.
+TEST_F(ComandosResultados, DeaWithoutARegressionShowsItsResults)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 0);
+    app->updateCommandUI();
+    for (int id : {34210, 34211, 34216})
+        EXPECT_FALSE(app->action(id)->isEnabled()) << id;
+    calculateDea();
+    ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
+    ASSERT_NE(doc->m_pFrameResiduos, nullptr);
+    EXPECT_EQ(abas(doc->m_pFrameResiduos), QStringList{QStringLiteral("Resíduos DEA")});
+    auto* dea = qobject_cast<CResiduosViewDEA*>(doc->m_pFrameResiduos->GetActiveView());
+    ASSERT_NE(dea, nullptr);
+    quoraltest::screenshot(frame(), QStringLiteral("program_dea_sem_regressao"), QSize(1366, 768));
+    const QString motivo = QString::fromUtf8(TextoIndefinicao(Indefinicao::SemRegressao));
+    kit::ReportRecords* linhas = dea->GetReportCtrl().GetRecords();
+    ASSERT_EQ(linhas->GetCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        auto* estimado = dynamic_cast<CXTPReportRecordItemDouble*>(linhas->GetAt(i)->GetItem(4));
+        auto* padronizado = dynamic_cast<CXTPReportRecordItemDouble*>(linhas->GetAt(i)->GetItem(7));
+        ASSERT_TRUE(estimado && padronizado);
+        EXPECT_FALSE(estimado->GetCaption().trimmed().isEmpty());
+        EXPECT_EQ(padronizado->GetCaption().trimmed(), QString());
+        EXPECT_EQ(padronizado->GetMotivo(), motivo);
+    }
+    kit::PropertyGridItem* dp = dea->GetGrid()->FindItem(QStringLiteral("DP Estimativa"));
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->GetValue(), QString());
+    EXPECT_TRUE(dea->GetChart().Get_Title_Header().contains(motivo)) << dea->GetChart().Get_Title_Header().toStdString();
+
+    // "Resíduos" opens the window again.
+    doc->m_pFrameResiduos->Close();
+    settle();
+    ASSERT_EQ(doc->m_pFrameResiduos, nullptr);
+    click(34210);
+    ASSERT_NE(doc->m_pFrameResiduos, nullptr);
+    EXPECT_EQ(abas(doc->m_pFrameResiduos), QStringList{QStringLiteral("Resíduos DEA")});
+
+    // "Projetar" and "Modelos" say what they need.
+    for (const auto& [id, oQue] : {std::pair<int, const char*>{34211, "A projeção de valores"},
+                                   std::pair<int, const char*>{34216, "A escolha do melhor modelo"}}) {
+        SCOPED_TRACE(id);
+        boxes.clear();
+        click(id);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.startsWith(QString::fromUtf8(oQue) +
+                                                     QStringLiteral(" usa os resultados da regressão linear")))
+            << boxes.calls()[0].text.toStdString();
+    }
+    EXPECT_EQ(doc->m_pFrameProjecao, nullptr);
+
+    // The regression calculated: its pages come before the DEA's, whose blanks now have values.
+    calculate();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    ASSERT_NE(doc->m_pFrameResiduos, nullptr);
+    EXPECT_EQ(abas(doc->m_pFrameResiduos), (QStringList{QStringLiteral("Resíduos Regressão"),
+                                                        QStringLiteral("Distância de Cook"), QStringLiteral("Resíduos DEA")}));
+    dea = doc->m_pFrameResiduos->findChild<CResiduosViewDEA*>();
+    ASSERT_NE(dea, nullptr);
+    auto* padronizado = dynamic_cast<CXTPReportRecordItemDouble*>(dea->GetReportCtrl().GetRecords()->GetAt(0)->GetItem(7));
+    ASSERT_NE(padronizado, nullptr);
+    EXPECT_FALSE(padronizado->GetCaption().trimmed().isEmpty());
+    EXPECT_EQ(padronizado->GetMotivo(), QString());
     doc->OnCloseDocument();
     settle();
 }
