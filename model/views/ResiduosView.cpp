@@ -113,6 +113,22 @@ bool EstimativasRNA(CModelo& m, CDadosModelo& d, Eigen::VectorXd& y, Eigen::Vect
     return false;
 }
 
+Eigen::VectorXd ResiduosRNA(const Eigen::VectorXd& y, const Eigen::VectorXd& yHat)
+{
+    Eigen::VectorXd e(std::min(y.size(), yHat.size()));
+    for (Eigen::Index i = 0; i < e.size(); ++i)
+        e[i] = SemRuido(y[i] - yHat[i], std::fabs(y[i]) + std::fabs(yHat[i]));
+    return e;
+}
+
+double DesvioResiduos(const Eigen::VectorXd& e, int nv, Indefinicao& motivo)
+{
+    const Eigen::Index n = e.size();
+    const double soma = e.squaredNorm();
+    motivo = IndefinicaoVariancia(int(n), nv - 1, soma);
+    return motivo == Indefinicao::GrausLiberdade ? std::nan("") : std::sqrt(soma / double(n - nv));
+}
+
 // ---- CResiduosView
 
 CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent) : CResiduosView(doc, parent, true) {}
@@ -317,9 +333,7 @@ void CResiduosView::SomasEstimativa()
 
 void CResiduosView::DesvioDosResiduos(int nv)
 {
-    const Eigen::Index n = m_y.size();
-    m_motivo = IndefinicaoVariancia(int(n), nv - 1, m_ssRes);
-    m_dpEstimativa = m_motivo == Indefinicao::GrausLiberdade ? std::nan("") : std::sqrt(m_ssRes / double(n - nv));
+    m_dpEstimativa = DesvioResiduos(m_e, nv, m_motivo);
 }
 
 void CResiduosView::Calcular()
@@ -641,11 +655,7 @@ void CResiduosViewRNA::Calcular()
         return;
     CModelo& m = *m_pModelo;
     EstimativasRNA(m, *m_pDados, m_y, m_yHat);
-    const Eigen::Index n = m_y.size();
-    // A residual within the rounding of the observed value and the estimate is 0.
-    m_e.resize(n);
-    for (Eigen::Index i = 0; i < n; ++i)
-        m_e[i] = SemRuido(m_y[i] - m_yHat[i], std::fabs(m_y[i]) + std::fabs(m_yHat[i]));
+    m_e = ResiduosRNA(m_y, m_yHat);
     SomasEstimativa();
     DesvioDosResiduos(m.Resultados.NvConsid);
 }
