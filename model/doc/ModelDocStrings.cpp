@@ -106,6 +106,9 @@ void RegistrarTextosModelo()
                                      "recalculado(s) foram descartados. A lista mantém os %2 modelo(s) já recalculados."},
         {IDS_CALCULANDO_DW, "Calculando a estatística de Durbin-Watson"},
         {IDS_PROGRESSO_DW, "Modelos calculados: %1 de %2"},
+        {IDS_SEM_REGRESSAO, "%1 usa os resultados da regressão linear, que ainda não foi calculada. Calcule a "
+                            "regressão (Ferramentas › Regressão Linear › Calcular) para vê-los; os resultados do DEA "
+                            "estão em \"Resíduos\"."},
     });
     fw::AddStrings({
         {IDS_EDITOR_LINHAS_ALTERADAS, "Os dados do modelo foram alterados por outro comando depois que esta janela foi "

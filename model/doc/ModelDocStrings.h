@@ -41,6 +41,7 @@ enum TextId : int {
     IDS_RECALCULO_INTERROMPIDO,     // that refit stopped: %1 models dropped, %2 kept
     IDS_CALCULANDO_DW,              // the Durbin-Watson statistic's progress title
     IDS_PROGRESSO_DW,               // its progress: %1 of %2 models
+    IDS_SEM_REGRESSAO,              // %1 shows the regression's results, and there are none yet
 };
 
 // The texts of what the open editors and other writers meet when the model changed under them.

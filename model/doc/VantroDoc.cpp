@@ -379,6 +379,9 @@ void CVantroDoc::mapearComandos()
     auto has = [](const modeldoc::AnyKey& entry) { return windows().Has(entry); };
     auto calculado = [this] { return m_Modelo.Resultados.Calculado > 0; };
     auto treinada = [this] { return m_Modelo.RNA.RNACalculada != 0; };
+    // The DEA group's commands take the DEA's results too: without a regression, the residual
+    // window shows the DEA's page and the others say that they need the regression.
+    auto envoltoria = [this] { return m_Modelo.DEA.DEACalculado != 0; };
 
     onCommand(34092, [this] { OnEditarDados(); });
     onUpdate(34092, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::DadosViewTab) && has(modeldoc::DadosFrame)); });
@@ -434,7 +437,6 @@ void CVantroDoc::mapearComandos()
     const std::pair<int, modeldoc::AnyKey> calculadas[] = {
         {34219, modeldoc::PCAView},
         {34221, modeldoc::AnaliseVarianciaDlg},
-        {34210, modeldoc::ResiduosViewTab},
         {34213, modeldoc::EquacaoViewTab},
         {34204, modeldoc::ValoresAjustadosTab},
         {34214, modeldoc::CorrelacoesView},
@@ -442,9 +444,12 @@ void CVantroDoc::mapearComandos()
     };
     for (const auto& [id, janela] : calculadas)
         onUpdate(id, [has, calculado, janela](fw::CmdUI& ui) { ui.Enable(calculado() && has(janela)); });
+    onUpdate(34210, [has, calculado, envoltoria](fw::CmdUI& ui) {
+        ui.Enable((calculado() || envoltoria()) && has(modeldoc::ResiduosViewTab));
+    });
     onCommand(34211, [this] { OnProjetar(); });
-    onUpdate(34211, [has, calculado](fw::CmdUI& ui) {
-        ui.Enable(calculado() && has(modeldoc::ProjetarTabView) && has(modeldoc::ProjetarFrame));
+    onUpdate(34211, [has, calculado, envoltoria](fw::CmdUI& ui) {
+        ui.Enable((calculado() || envoltoria()) && has(modeldoc::ProjetarTabView) && has(modeldoc::ProjetarFrame));
     });
     onCommand(34063, [this] { OnGraficoVariaveis(); });
     onUpdate(34063, [this, has](fw::CmdUI& ui) {
@@ -453,8 +458,8 @@ void CVantroDoc::mapearComandos()
     onCommand(34113, [this] { OnExportarExcel(); });
     onUpdate(34113, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::ExportarExcel)); });
     onCommand(34216, [this] { OnEscolhaModelo(); });
-    onUpdate(34216, [this, has, calculado](fw::CmdUI& ui) {
-        ui.Enable(calculado() && m_Modelo.Resultados.Ne > 1 && has(modeldoc::Resultados));
+    onUpdate(34216, [this, has, calculado, envoltoria](fw::CmdUI& ui) {
+        ui.Enable((calculado() ? m_Modelo.Resultados.Ne > 1 : envoltoria()) && has(modeldoc::Resultados));
     });
     onCommand(34212, [this] { OnOutliers(); });
     onUpdate(34212, [this, has, calculado](fw::CmdUI& ui) {

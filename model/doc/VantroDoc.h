@@ -25,6 +25,7 @@ class CVantroDoc;
 namespace modeldoc {
 struct CPropModelSheetDados;
 struct WindowsTag;
+enum class MetodoAjuste;
 }
 
 // The model document template (the model document, its frame and its variable list), made by
@@ -169,6 +170,12 @@ private:
     // gave the command (the same command sits in the group of every method).
     void abrirNoMetodo(QPointer<fw::ChildFrame>& frame,
                        const fw::FactoryKey<modeldoc::WindowsTag, fw::View*(CVantroDoc*)>& viewEntry);
+    void abrirNoMetodo(QPointer<fw::ChildFrame>& frame,
+                       const fw::FactoryKey<modeldoc::WindowsTag, fw::View*(CVantroDoc*)>& viewEntry,
+                       modeldoc::MetodoAjuste metodo);
+    // A command that shows the linear regression's results, given while only the DEA has any:
+    // says so, naming what it shows (`oQue`). True when there are regression results.
+    bool ComRegressao(const QString& oQue);
     // Asks the frame to close; true when it is gone.
     bool fecharJanela(QPointer<fw::ChildFrame>& frame);
     bool motorDisponivel();

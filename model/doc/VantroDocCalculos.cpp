@@ -307,6 +307,9 @@ void CVantroDoc::OnCalcularDEA()
     SalvarDocumento();
     // An open residual window shows the new scores, on a tab of their own if it had none.
     UpdateAllViews(nullptr, 2);
+    // Without a regression no other window shows them: the residual window opens on their page.
+    if (m_Modelo.Resultados.Calculado <= 0)
+        abrirNoMetodo(m_pFrameResiduos, modeldoc::ResiduosViewTab, modeldoc::MetodoAjuste::Envoltoria);
     if (resultado.flagged > 0)
         fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_DEA_SINALIZADAS, {QString::number(resultado.flagged)}),
                           fw::MB_ICONEXCLAMATION);
@@ -527,6 +530,8 @@ void CVantroDoc::OnEscolhaModelo()
 {
     // A search's results waiting for their list are saved with it, not asked about.
     const bool pendentes = m_bResultadosPorSalvar;
+    if (!ComRegressao(QStringLiteral("A escolha do melhor modelo")))
+        return;
     const auto dialogo = windows().Find(modeldoc::Resultados);
     if (!GuardaBloqueio() || !dialogo || (!pendentes && !SalvarPrimeiro())) {
         SalvarResultadosPendentes();

@@ -137,12 +137,22 @@ void CVantroDoc::OnOperarDados()
     abrirJanela(m_pFrameOperarDados, modeldoc::FilterBarGridView, &modeldoc::FilterBarGridFrame, &m_pViewOperarDados);
 }
 
+bool CVantroDoc::ComRegressao(const QString& oQue)
+{
+    if (m_Modelo.Resultados.Calculado > 0)
+        return true;
+    fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_SEM_REGRESSAO, {oQue}), fw::MB_ICONINFORMATION);
+    return false;
+}
+
 void CVantroDoc::OnProjetar()
 {
     if (m_pFrameProjecao) {
         m_pFrameProjecao->ActivateFrame();
         return;
     }
+    if (!ComRegressao(QStringLiteral("A projeção de valores")))
+        return;
     if (!fecharJanela(m_pFrameDados) || !fecharJanela(m_pFrameOperarDados) || m_Modelo.Resultados.Calculado <= 0)
         return;
     abrirJanela(m_pFrameProjecao, modeldoc::ProjetarTabView, &modeldoc::ProjetarFrame, &m_pViewProjecao);
@@ -184,7 +194,12 @@ modeldoc::MetodoAjuste metodoDoComando()
 
 void CVantroDoc::abrirNoMetodo(QPointer<fw::ChildFrame>& frame, const modeldoc::ViewKey& viewEntry)
 {
-    const modeldoc::MetodoAjuste metodo = metodoDoComando();
+    abrirNoMetodo(frame, viewEntry, metodoDoComando());
+}
+
+void CVantroDoc::abrirNoMetodo(QPointer<fw::ChildFrame>& frame, const modeldoc::ViewKey& viewEntry,
+                               modeldoc::MetodoAjuste metodo)
+{
     if (!abrirJanela(frame, viewEntry) || !frame || metodo == modeldoc::MetodoAjuste::Nenhum)
         return;
     for (fw::View* view : frame->views())

@@ -67,6 +67,8 @@ const char* TextoIndefinicao(Indefinicao motivo)
     case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
     case Indefinicao::ForaDoDominio:
         return "Estimativa fora do domínio: um valor ajustado não tem inverso na transformação da variável dependente.";
+    case Indefinicao::SemRegressao:
+        return "Sem regressão calculada: o desvio padrão da estimativa é o da regressão linear.";
     case Indefinicao::Nenhuma: break;
     }
     return "";

@@ -23,6 +23,7 @@ enum class Indefinicao
     RegressaoExata,  // another fit's residuals divided by the regression's deviation, which is 0
     AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
     ForaDoDominio,   // a fitted value has no inverse in the dependent's transformation (1/y of 0 or less)
+    SemRegressao,    // another fit's residuals divided by the regression's deviation, with no regression
 };
 
 // The rule of dependence of every least-squares fit. The fit works on the design centred on its

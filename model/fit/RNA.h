@@ -44,10 +44,12 @@ struct CSaidaTreinoRNA
     int epocasPedidas = 0;
     double criterio = std::numeric_limits<double>::quiet_NaN();          // the new network's
     double criterioAnterior = std::numeric_limits<double>::quiet_NaN();  // not a number without one
-    // Ended before its epochs for a reason other than reaching the tolerance the user set.
+    // Ended before its epochs for a reason other than reaching the tolerance the user set. A stop
+    // found at the last epoch is none: every epoch asked for ran.
     bool Antecipada() const
     {
-        return saida == SAIDA_CONVERGIU || saida == SAIDA_ESTAGNOU || saida == SAIDA_INTERROMPIDO;
+        return (saida == SAIDA_CONVERGIU || saida == SAIDA_ESTAGNOU || saida == SAIDA_INTERROMPIDO) &&
+               epoca < epocasPedidas;
     }
 };
 

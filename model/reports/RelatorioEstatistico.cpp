@@ -19,8 +19,11 @@
 #include "model/fit/Alavancagem.h"
 #include "model/fit/CalculoCorrelacoes.h"
 #include "richtext/Composer.h"
+#include "richtext/PageSetup.h"
+#include "widgets/ReportPrintWidths.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace relatorio {
 
@@ -197,11 +201,96 @@ rtf::TableRow linhaTabela(const QStringList& textos, const QList<int>& larguras,
     return r;
 }
 
+// A device to measure text on at a resolution (dots per inch).
+QImage dispositivo(int dpi)
+{
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(qRound(dpi / 0.0254));
+    i.setDotsPerMeterY(qRound(dpi / 0.0254));
+    return i;
+}
+
+// The widest word of a cell in a font, in twips: measured on the screen's pixels and on fine ones,
+// whichever is wider, since the window and the paper lay the text out at their own resolutions.
+qreal palavraMaisLarga(const QFont& f, const rtf::TableCell& celula)
+{
+    static const QImage dispositivos[] = {dispositivo(96), dispositivo(1440)};
+    QString texto = celula.text;
+    for (const auto& pedaco : celula.runs)
+        texto += pedaco.first;
+    static const QRegularExpression espacos(QStringLiteral("\\s+"));
+    const QStringList palavras = texto.split(espacos, Qt::SkipEmptyParts);
+    qreal maior = 0;
+    for (const QImage& d : dispositivos) {
+        const QFontMetricsF fm(f, &d);
+        const qreal twips = 1440.0 / d.logicalDpiX();
+        for (const QString& p : palavras)
+            maior = std::max(maior, fm.horizontalAdvance(p) * twips);
+    }
+    return maior;
+}
+
+// A table's column widths and type on a text `pagina` twips wide, so that no number or word is
+// broken across lines, as the printed lists share a page: a column keeps its width where its
+// widest word fits and the page has room; one that needs more takes it, from the page's room or
+// from the others' spare; words that do not fit the page even so take a smaller type, down to the
+// one the printed lists keep, and the longer texts take more lines.
+QTextCharFormat ajustarTabela(QList<rtf::TableRow>& linhas, const QTextCharFormat& fonte, int pagina)
+{
+    if (linhas.isEmpty() || pagina <= 0)
+        return fonte;
+    int maisLarga = 0;
+    for (int r = 1; r < linhas.size(); ++r)
+        if (linhas[r].size() > linhas[maisLarga].size())
+            maisLarga = r;
+    const int colunas = int(linhas[maisLarga].size());
+    std::vector<qreal> desenho(size_t(colunas), 0), minimo(size_t(colunas), 0);
+    for (int k = 0; k < colunas; ++k)
+        desenho[size_t(k)] = linhas[maisLarga][k].width;
+    const qreal padding = 2 * 108; // the composer's cell padding, on both sides
+    auto medir = [&](const QFont& f) {
+        std::fill(minimo.begin(), minimo.end(), 0.0);
+        for (const rtf::TableRow& l : linhas)
+            for (int k = 0; k < std::min<int>(colunas, int(l.size())); ++k) {
+                const qreal palavra = palavraMaisLarga(f, l[k]);
+                // Room for the rounding of glyph widths at other zooms of the window.
+                const qreal necessario = std::ceil(palavra * 1.04 + 30 + padding + l[k].left + l[k].right);
+                minimo[size_t(k)] = std::max(minimo[size_t(k)], necessario);
+            }
+    };
+    auto soma = [](const std::vector<qreal>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    const QFont base = fonte.font();
+    QFont f = base;
+    medir(f);
+    for (int tentativa = 0; tentativa < 3 && soma(minimo) > pagina; ++tentativa) {
+        const qreal pontos = std::max(f.pointSizeF() * pagina / soma(minimo) * 0.98, base.pointSizeF() * kit::kSmallestPrintFit);
+        if (pontos >= f.pointSizeF())
+            break;
+        f.setPointSizeF(pontos);
+        medir(f);
+    }
+    qreal quer = 0;
+    for (int k = 0; k < colunas; ++k)
+        quer += std::max(minimo[size_t(k)], desenho[size_t(k)]);
+    const std::vector<qreal> larguras = kit::printColumnWidths(minimo, desenho, desenho, std::min<qreal>(quer, pagina));
+    for (rtf::TableRow& l : linhas)
+        for (int k = 0; k < std::min<int>(colunas, int(l.size())); ++k)
+            l[k].width = int(std::floor(larguras[size_t(k)]));
+    QTextCharFormat ajustada = fonte;
+    if (f.pointSizeF() != base.pointSizeF())
+        ajustada.setFontPointSize(f.pointSizeF());
+    return ajustada;
+}
+
 // The report as the builder lays it out: numbered headings, value paragraphs and tables in
 // Calibri.
 class Escritor {
 public:
-    explicit Escritor(QTextDocument& doc) : c(doc) {}
+    explicit Escritor(QTextDocument& doc) : c(doc)
+    {
+        const rtf::PageSetup p = rtf::pageSetup(doc);
+        pagina = p.paperWidth - p.marginLeft - p.marginRight;
+    }
 
     void secao(const QString& titulo, bool numerada = true)
     {
@@ -215,15 +304,17 @@ public:
         c.setFont(kCalibri, 11);
         c.write(t + QStringLiteral("\n\n"));
     }
-    void tabela(const QList<rtf::TableRow>& linhas, int cabecalhos = 1, bool depois = true)
+    void tabela(QList<rtf::TableRow> linhas, int cabecalhos = 1, bool depois = true)
     {
         c.setIndents(0, 0, 0);
-        c.table(linhas, fonte(10), cabecalhos);
+        const QTextCharFormat f = ajustarTabela(linhas, fonte(10), pagina);
+        c.table(linhas, f, cabecalhos);
         if (depois)
             c.write(QStringLiteral("\n"));
     }
 
     rtf::Composer c;
+    int pagina = 0; // the text's width, in twips
 };
 
 void comporGrade(Escritor& e, const CModelo& m)
@@ -646,6 +737,8 @@ void DesenharAderencia(CPlotvia& grafico, const DadosGraficos& d)
     grafico.Series_Marks(1, false, 2, true, 0, 8, 0);
     grafico.Series_Point_Pointer(1, 1, 3, 3, true, false, 0xFF0000, 2);
     grafico.FL_LinePen_SetWidth(2, 1);
+    // A line takes its series' colour: the diagonal's points are black, and so is the line.
+    grafico.Series_SetColor(2, 0);
     grafico.Axis_BL_SetStyle(2);
     grafico.Legend_SetVisible(false);
     const Eigen::Index n = d.observado.size();

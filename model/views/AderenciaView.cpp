@@ -402,11 +402,10 @@ void CAderenciaViewRNA::Calcular()
     if (!m_pModelo || !m_pDados)
         return;
     EstimativasRNA(*m_pModelo, *m_pDados, m_y, m_yHat);
-    m_e = m_y - m_yHat;
-    const Eigen::Index n = m_y.size();
-    const double gl = double(n - m_pModelo->Resultados.NvConsid);
-    const double dp = gl > 0 ? std::sqrt(m_e.squaredNorm() / gl) : 0.0;
-    m_dpEstimativa = dp == 0.0 || !std::isfinite(dp) ? 1.0 : dp;
+    // As the network's residual page: a deviation of 0, or none, leaves the standardised
+    // residuals blank with the reason.
+    m_e = ResiduosRNA(m_y, m_yHat);
+    m_dpEstimativa = DesvioResiduos(m_e, m_pModelo->Resultados.NvConsid, m_motivo);
 }
 
 Eigen::VectorXd CAderenciaViewRNA::Padronizados() const
@@ -425,5 +424,6 @@ void CAderenciaViewRNA::PreencherLinha(int linha, int& posicao, qint64 hint)
     AddDoubleItem(r, m_yHat[i], 2, 0, 0);
     AddDoubleItem(r, m_e[i], 2, 0, 1);
     AddDoubleItem(r, 100.0 * m_e[i] / m_y[i], 2, 1, 1);
-    AddDoubleItem(r, m_e[i] / m_dpEstimativa, 2, 0, 1);
+    const QString motivo = QString::fromUtf8(TextoIndefinicao(m_motivo));
+    AddDoubleItem(r, motivo.isEmpty() ? m_e[i] / m_dpEstimativa : std::nan(""), 2, 0, 1)->SetMotivo(motivo);
 }

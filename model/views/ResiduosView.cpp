@@ -114,6 +114,22 @@ bool EstimativasRNA(CModelo& m, CDadosModelo& d, Eigen::VectorXd& y, Eigen::Vect
     return false;
 }
 
+Eigen::VectorXd ResiduosRNA(const Eigen::VectorXd& y, const Eigen::VectorXd& yHat)
+{
+    Eigen::VectorXd e(std::min(y.size(), yHat.size()));
+    for (Eigen::Index i = 0; i < e.size(); ++i)
+        e[i] = SemRuido(y[i] - yHat[i], std::fabs(y[i]) + std::fabs(yHat[i]));
+    return e;
+}
+
+double DesvioResiduos(const Eigen::VectorXd& e, int nv, Indefinicao& motivo)
+{
+    const Eigen::Index n = e.size();
+    const double soma = e.squaredNorm();
+    motivo = IndefinicaoVariancia(int(n), nv - 1, soma);
+    return motivo == Indefinicao::GrausLiberdade ? std::nan("") : std::sqrt(soma / double(n - nv));
+}
+
 // ---- CResiduosView
 
 CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent) : CResiduosView(doc, parent, true) {}
@@ -129,6 +145,10 @@ CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent, bool comandosRe
         ui.Enable(true);
         ui.SetCheck(m_bNumerar ? 1 : 0);
     });
+    // Rows are left out from every page that lists them, Cook's distances included.
+    onCommand(ID_DESABILITAR_DADOS, [this] { OnDesabilitarDados(); });
+    onUpdate(ID_DESABILITAR_DADOS,
+             [this](fw::CmdUI& ui) { ui.Enable(GetReportCtrl().GetSelectedRows().GetCount() > 0); });
     if (!comandosResiduos)
         return;
 
@@ -137,9 +157,6 @@ CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent, bool comandosRe
         ui.Enable(m_bLinear);
         ui.SetCheck(m_bRegressao ? 1 : 0);
     });
-    onCommand(ID_DESABILITAR_DADOS, [this] { OnDesabilitarDados(); });
-    onUpdate(ID_DESABILITAR_DADOS,
-             [this](fw::CmdUI& ui) { ui.Enable(GetReportCtrl().GetSelectedRows().GetCount() > 0); });
     onCommand(fw::ID_EDIT_COPY, [this] {
         if (m_chart.hasFocus())
             m_chart.Export_CopyToClipboardMetafile();
@@ -290,8 +307,9 @@ void CResiduosView::CriarEstatisticas()
 void CResiduosView::Estatistica(kit::PropertyGridItemNumber* item, double valor, Indefinicao motivo)
 {
     // A standard deviation without value (too few rows, a fitted value outside the inverse's
-    // domain) is blank, with the reason as its tip.
-    if (std::isnan(valor) && (motivo == Indefinicao::GrausLiberdade || motivo == Indefinicao::ForaDoDominio)) {
+    // domain, no regression) is blank, with the reason as its tip.
+    if (std::isnan(valor) && (motivo == Indefinicao::GrausLiberdade || motivo == Indefinicao::ForaDoDominio
+                              || motivo == Indefinicao::SemRegressao)) {
         item->SetNull();
         item->SetTooltip(QString::fromUtf8(TextoIndefinicao(motivo)));
     } else {
@@ -319,9 +337,7 @@ void CResiduosView::SomasEstimativa()
 
 void CResiduosView::DesvioDosResiduos(int nv)
 {
-    const Eigen::Index n = m_y.size();
-    m_motivo = IndefinicaoVariancia(int(n), nv - 1, m_ssRes);
-    m_dpEstimativa = m_motivo == Indefinicao::GrausLiberdade ? std::nan("") : std::sqrt(m_ssRes / double(n - nv));
+    m_dpEstimativa = DesvioResiduos(m_e, nv, m_motivo);
 }
 
 void CResiduosView::Calcular()
@@ -527,26 +543,25 @@ void CResiduosView::OnNumerar()
 void CResiduosView::OnDesabilitarDados()
 {
     auto* doc = qobject_cast<CVantroDoc*>(GetDocument());
-    if (!doc || !doc->GuardaBloqueio() || !doc->GuardaSalvo())
+    if (!doc || !doc->GuardaBloqueio())
         return;
+    // The rows are taken by their numbers before the save: a save fills the list again, and its
+    // selection with it.
     kit::ReportControl& c = GetReportCtrl();
-    const kit::ReportSelectedRows selecionadas = c.GetSelectedRows();
-    if (selecionadas.GetCount() == 0)
-        return;
-    if (fw::AfxMessageBox(resultviews::IDS_DESABILITAR_SELECIONADOS, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
-        return;
     int colunaDados = -1;
     const kit::ReportColumns* cols = c.GetColumns();
     for (int i = 0; i < cols->GetCount(); ++i)
         if (cols->GetAt(i)->GetCaption() == QStringLiteral("Dados"))
             colunaDados = cols->GetAt(i)->GetItemIndex();
-    if (colunaDados < 0)
-        return;
     std::vector<int> linhas;
-    for (kit::ReportRow* row : selecionadas)
-        if (kit::ReportRecord* rec = row->GetRecord())
+    for (kit::ReportRow* row : c.GetSelectedRows())
+        if (kit::ReportRecord* rec = colunaDados >= 0 ? row->GetRecord() : nullptr)
             if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(rec->GetItem(colunaDados)))
                 linhas.push_back(item->GetIntValue());
+    if (!doc->GuardaSalvo() || linhas.empty())
+        return;
+    if (fw::AfxMessageBox(resultviews::IDS_DESABILITAR_SELECIONADOS, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+        return;
     CModelo& m = doc->m_Modelo;
     bool excluiu = false;
     // The open editors keep copies of the rows that their next save would write back.
@@ -651,11 +666,7 @@ void CResiduosViewRNA::Calcular()
         return;
     CModelo& m = *m_pModelo;
     EstimativasRNA(m, *m_pDados, m_y, m_yHat);
-    const Eigen::Index n = m_y.size();
-    // A residual within the rounding of the observed value and the estimate is 0.
-    m_e.resize(n);
-    for (Eigen::Index i = 0; i < n; ++i)
-        m_e[i] = SemRuido(m_y[i] - m_yHat[i], std::fabs(m_y[i]) + std::fabs(m_yHat[i]));
+    m_e = ResiduosRNA(m_y, m_yHat);
     SomasEstimativa();
     DesvioDosResiduos(m.Resultados.NvConsid);
 }
@@ -741,6 +752,12 @@ void CResiduosViewDEA::Calcular()
     // DEA's residuals are read against the regression's deviation of the estimate: 0 for an exact
     // regression, and then what divides by it has no value, for that reason and not DEA's.
     const CModeloResultados& r = m.Resultados;
+    if (r.Calculado <= 0) {
+        // No regression, no deviation to read them against: blank, and said why.
+        m_dpEstimativa = std::nan("");
+        m_motivo = Indefinicao::SemRegressao;
+        return;
+    }
     m_dpEstimativa = estatistica(r.DesvioPadraoEst, r.NeSelec);
     m_motivo = IndefinicaoVariancia(int(n), r.NvConsid - 1, m_dpEstimativa);
     if (m_motivo == Indefinicao::AjusteExato)

@@ -43,6 +43,13 @@ struct CResiduosLinear {
 // unit. False (yHat not a number) when the network cannot be evaluated.
 bool EstimativasRNA(CModelo& modelo, CDadosModelo& dados, Eigen::VectorXd& y, Eigen::VectorXd& yHat);
 
+// The network's residuals y - yHat: one within the rounding of the two values is 0.
+Eigen::VectorXd ResiduosRNA(const Eigen::VectorXd& y, const Eigen::VectorXd& yHat);
+// The deviation of the estimate from residuals of n rows with n - `nv` degrees of freedom, and
+// the reason what divides by it has no value: 0 for residuals that are all 0 (an exact fit), not
+// a number for too few rows.
+double DesvioResiduos(const Eigen::VectorXd& e, int nv, Indefinicao& motivo);
+
 class CResiduosView : public CXTPReportViewChart, public CDataModel {
     Q_OBJECT
 public:

@@ -38,9 +38,11 @@ void relayout(fw::View* view)
 
 const std::vector<CAbaModelo>& abasResiduos()
 {
+    // As in the equation window, the regression's pages are made for a calculated model only: a
+    // model with DEA scores and no regression keeps its window on the DEA's page.
     static const std::vector<CAbaModelo> abas = {
-        {QStringLiteral("Resíduos Regressão"), criar<CResiduosView>(), 6018, {}, {}, -1, Metodo::Linear},
-        {QStringLiteral("Distância de Cook"), criar<CDCookView>(), 6019},
+        {QStringLiteral("Resíduos Regressão"), criar<CResiduosView>(), 6018, calculado, calculado, -1, Metodo::Linear},
+        {QStringLiteral("Distância de Cook"), criar<CDCookView>(), 6019, calculado, calculado},
         {QStringLiteral("Resíduos RNA"), criar<CResiduosViewRNA>(), 6020, rna, rna, 2, Metodo::Rede},
         {QStringLiteral("Resíduos DEA"), criar<CResiduosViewDEA>(), 6021, dea, dea, 2, Metodo::Envoltoria},
     };

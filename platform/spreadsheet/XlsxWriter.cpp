@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -778,6 +781,43 @@ private:
         return out;
     }
 
+    // The library caches the numbers of a series from the cells it holds, and a formula's there as
+    // 0: a range of numbers and formulas is cached here with the results the cells are written with.
+    // A range with texts (the library's text cache) or longer than a cache counts is left to it.
+    void cacheFormulaResults(const Sheet& s, lxw_series_range* range, int r1, int c1, int r2, int c2) {
+        if (!range || !range->data_cache || (r1 != r2 && c1 != c2) || r2 < r1 || c2 < c1 ||
+            std::int64_t(r2 - r1 + 1) * (c2 - c1 + 1) > UINT16_MAX)
+            return;
+        bool formulas = false;
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                if (const Cell* cell = s.find(r, c)) {
+                    const Kind k = cell->kind == Kind::Formula ? cell->result : cell->kind;
+                    if (k == Kind::Text || k == Kind::Error) return;
+                    formulas = formulas || cell->kind == Kind::Formula;
+                }
+        if (!formulas) return;
+        std::uint16_t count = 0;
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) {
+                auto* point = static_cast<lxw_series_data_point*>(calloc(1, sizeof(lxw_series_data_point)));
+                if (!point) throw std::bad_alloc();
+                const Cell* cell = s.find(r, c);
+                if (!cell || cell->kind == Kind::Empty || !std::isfinite(cell->number)) point->no_data = LXW_TRUE;
+                else point->number = cell->number;
+                if (cell && cell->kind == Kind::Formula) {
+                    point->no_data = LXW_FALSE;
+                    point->number = std::isfinite(cell->number) ? cell->number : 0;
+                    if (cell->result == Kind::Empty)
+                        point->number = FormulaValue(s, &m_book).of(s.str(cell->text)).value_or(0.0);
+                }
+                STAILQ_INSERT_TAIL(range->data_cache, point, list_pointers);
+                ++count;
+            }
+        range->num_data_points = count;
+        range->ignore_cache = LXW_TRUE;
+    }
+
     void writeChart(const Sheet& s, lxw_worksheet* ws, const Chart& ch) {
         lxw_chart* chart = workbook_add_chart(m_wb, LXW_CHART_SCATTER);
         if (!chart) throw std::runtime_error("the chart cannot be created");
@@ -789,6 +829,8 @@ private:
                                         lxw_row_t(sr.xr2 - 1), lxw_col_t(sr.xc2 - 1));
             chart_series_set_values(series, s.name.c_str(), lxw_row_t(sr.yr1 - 1), lxw_col_t(sr.yc1 - 1),
                                     lxw_row_t(sr.yr2 - 1), lxw_col_t(sr.yc2 - 1));
+            cacheFormulaResults(s, series->categories, sr.xr1, sr.xc1, sr.xr2, sr.xc2);
+            cacheFormulaResults(s, series->values, sr.yr1, sr.yc1, sr.yr2, sr.yc2);
             if (sr.lineStyle >= 0) {
                 lxw_chart_line l{};
                 if (sr.lineStyle == 0) l.none = LXW_TRUE;

@@ -7,6 +7,9 @@
 
 namespace kit {
 
+// Below this share of its usual type a printed table would be hard to read.
+inline constexpr qreal kSmallestPrintFit = 0.7;
+
 // The printed widths of columns that need at least `cells` (their values, and their captions
 // wrapped between words) and want `captions` (the captions on one line), on a page `page` wide;
 // `design` are their widths on screen. Every column gets what it wants and the spare width is

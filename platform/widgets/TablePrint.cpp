@@ -21,9 +21,9 @@ namespace kit {
 
 namespace {
 
-// Below this share of its usual type a table would be hard to read: a wider one goes on on
-// pages across instead.
-constexpr qreal kSmallestFit = 0.7;
+// Below that share of its usual type (kSmallestPrintFit) a table would be hard to read: a wider
+// one goes on on pages across instead.
+constexpr qreal kSmallestFit = kSmallestPrintFit;
 
 // A cell's text as it prints: its line breaks kept, tabs as spaces.
 QString printable(QString text)

@@ -1,7 +1,7 @@
 // Every window that prints a list, a result report or a grid, printed to PDF through the ribbon's
 // "Imprimir" on each paper and orientation the page set-up offers most (A4, Carta, Ofício, A5;
 // portrait and landscape): poppler reads the words back with their boxes, and every column
-// caption and every value must be there whole, no word may run into another, and none may leave
+// caption and every value (and every word of the statistical report's tables) must be there whole, no word may run into another, and none may leave
 // the paper. Pictures of the pages go to QUORAL_SCREENSHOTS.
 
 #include "ProgramFixture.h"
@@ -11,6 +11,7 @@
 #include "model/analysis/XTPReportViewChart.h"
 #include "model/data/ExibirVariaveis.h"
 #include "model/reports/TerView.h"
+#include "richtext/Editor.h"
 #include "DuplicatasView.h"
 #include "model/doc/GridCtrlEx.h"
 #include "widgets/CellGrid.h"
@@ -22,6 +23,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
 
@@ -78,7 +80,10 @@ std::vector<Page> pdfWords(const QString& pdf, QString& error)
         } else if (!pages.empty()) {
             const QPointF from(m.captured(3).toDouble(), m.captured(4).toDouble());
             const QPointF to(m.captured(5).toDouble(), m.captured(6).toDouble());
-            pages.back().words.push_back({QTextDocumentFragment::fromHtml(m.captured(7)).toPlainText(), QRectF(from, to)});
+            // A ligature the type drew ("ﬁ" in "Coeficiente") reads back as its letters.
+            pages.back().words.push_back({QTextDocumentFragment::fromHtml(m.captured(7)).toPlainText().normalized(
+                                              QString::NormalizationForm_KC),
+                                          QRectF(from, to)});
         }
     }
     return pages;
@@ -120,6 +125,13 @@ QStringList tableTexts(fw::View* window)
                     texts << grid->model()->headerData(c, Qt::Horizontal).toString();
             }
         cells(grid->model(), columns);
+    }
+    // A rich-text report: the cells of its tables.
+    if (auto* report = qobject_cast<CTerView*>(window)) {
+        QTextDocument* doc = report->editor()->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            if (QTextCursor(b).currentTable())
+                texts << b.text();
     }
     for (auto* list : view->findChildren<QTreeWidget*>()) {
         std::vector<int> columns;

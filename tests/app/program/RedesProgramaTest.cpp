@@ -224,6 +224,25 @@ TEST_F(RedesPrograma, AFirstTrainingThatStallsTellsWhyAndKeepsItsNetwork)
     EXPECT_EQ(boxes.calls()[0].flags & fw::MB_ICONMASK, fw::MB_ICONINFORMATION);
     EXPECT_EQ(doc->m_Modelo.RNA.RNACalculada, 2);
     EXPECT_TRUE(aviso.contains(QStringLiteral("época %1 de").arg(doc->m_Modelo.RNA.k))) << aviso.toStdString();
+
+    // The epochs box holds the epochs run. Trained again from the same random start for as many,
+    // the training runs every one of them (and stalls at the last): nothing is asked.
+    const int epocas = doc->m_Modelo.RNA.k;
+    QString caixa;
+    onDialog = [&](QDialog* d) {
+        if (auto* t = qobject_cast<CTreinamentoRNADlg*>(d)) {
+            caixa = t->m_editEpocas->text();
+            t->reject();
+        }
+    };
+    click(34200);
+    onDialog = nullptr;
+    EXPECT_EQ(fw::parseNumber(caixa).value_or(-1), epocas) << caixa.toStdString();
+    boxes.clear();
+    treinar(1, caixa, QStringLiteral("0,00000001"), QStringLiteral("0,0001"));
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    EXPECT_EQ(doc->m_Modelo.RNA.k, epocas);
+    EXPECT_EQ(doc->m_Modelo.RNA.RNACalculada, 2);
     doc->OnCloseDocument();
     settle();
 }

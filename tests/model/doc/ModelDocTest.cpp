@@ -389,6 +389,8 @@ TEST_F(ModelDocTest, CommandStatesFollowTheModel)
     };
     const Estado estados[] = {
         {"novo", [] {}, sempre, {34206, 34208, 34207, 34216, 34212, 34218, 34203, 34095, 34045}},
+        // The DEA group's residuals, projection and model choice take the DEA's results too.
+        {"DEA sem regressão", [&] { m.DEA.DEACalculado = 1; }, {34210, 34211, 34216}, {34206, 34213, 34204, 34214, 34215}},
         {"calculado, um modelo",
          [&] {
              m.Resultados.Calculado = 1;

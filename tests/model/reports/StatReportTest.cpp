@@ -35,12 +35,15 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
+#include <functional>
 #include <limits>
 
 #include <dlfcn.h>
@@ -146,7 +149,8 @@ protected:
 
     // Área (ln), Quartos (x), Endereço (text), Idade (disabled), Preço (the dependent, ln or x);
     // the third sale left out. Fitted, saved and opened as a model document.
-    CVantroDoc* abrirModelo(bool logaritmo, const QString& nome = QStringLiteral("vendas.vtq"))
+    CVantroDoc* abrirModelo(bool logaritmo, const QString& nome = QStringLiteral("vendas.vtq"),
+                            const std::function<void(CModelo&, CDadosModelo&)>& ajuste = {})
     {
         CModelo m;
         CDadosModelo d(g_pXlsEngine.get());
@@ -156,6 +160,8 @@ protected:
         m.Pagina.m_Esq = 25;
         m.Pagina.m_Dir = 15;
         m.Pagina.m_Sup = m.Pagina.m_Inf = 20;
+        if (ajuste)
+            ajuste(m, d);
         EXPECT_TRUE(ajustar(m, d));
         EXPECT_EQ(m.Resultados.Calculado, 1);
         const QString path = dir.filePath(nome);
@@ -538,6 +544,9 @@ TEST_F(StatReport, ChartsFollowTheConsideredRows)
     ASSERT_EQ(diagonal->count(), 2);
     EXPECT_DOUBLE_EQ(diagonal->points[0].x(), std::min(d.observado.minCoeff(), d.estimado.minCoeff()));
     EXPECT_DOUBLE_EQ(diagonal->points[1].y(), std::max(d.observado.maxCoeff(), d.estimado.maxCoeff()));
+    // The diagonal is drawn black, as its points are.
+    EXPECT_EQ(diagonal->colors, (QList<fw::ColorRef>{0, 0}));
+    EXPECT_EQ(diagonal->color.name(), QStringLiteral("#000000"));
     EXPECT_EQ(grafico.series(0)->source, 1);
 
     // Standardised residuals: the left axis at least +-2.5, red from 2 deviations on; the bottom
@@ -618,6 +627,78 @@ TEST_F(StatReport, CommandOpensTheReportWindow)
     ASSERT_TRUE(doc->SendCommand(34215));
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Não foi possível criar o relatório !"));
+}
+
+// The words of table cells that the layout breaks across lines (a line that ends inside a word),
+// and the smallest type of any table's text.
+struct Quebras {
+    QStringList palavras;
+    double menorFonte = 1e9;
+};
+Quebras quebrasNasTabelas(QTextDocument& doc)
+{
+    Quebras q;
+    doc.documentLayout()->documentSize();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!QTextCursor(b).currentTable() || !b.layout())
+            continue;
+        for (QTextBlock::iterator f = b.begin(); !f.atEnd(); ++f)
+            q.menorFonte = std::min(q.menorFonte, f.fragment().charFormat().fontPointSize());
+        const QString t = b.text();
+        const QTextLayout* l = b.layout();
+        for (int i = 0; i + 1 < l->lineCount(); ++i) {
+            const int fim = l->lineAt(i).textStart() + l->lineAt(i).textLength();
+            if (fim > 0 && fim < t.size() && !t[fim - 1].isSpace() && !t[fim].isSpace())
+                q.palavras << t;
+        }
+    }
+    return q;
+}
+
+// Prices in the millions: sums of squares of seventeen digits. In the report window, which lays
+// the text out as it prints, no table breaks a number or a word ("Item" of the grading table
+// included); on a page too narrow for them at their type, the tables take a smaller one.
+TEST_F(StatReport, NoTableBreaksANumberOrAWord)
+{
+    for (const int margem : {20, 30}) {
+        SCOPED_TRACE(margem);
+        CVantroDoc* doc = abrirModelo(false, QStringLiteral("milhoes%1.vtq").arg(margem), [margem](CModelo& m, CDadosModelo& d) {
+            for (const auto& l : d.Linhas)
+                l->Valores[3] *= 10000;
+            m.Pagina.m_Esq = m.Pagina.m_Dir = margem;
+        });
+        ASSERT_NE(doc, nullptr);
+        ASSERT_GT(doc->m_Modelo.Resultados.SQTotal(0, 0), 1e13);
+        ASSERT_TRUE(doc->SendCommand(34215));
+        flush();
+        CTerView* view = nullptr;
+        for (fw::Document* d : app->documents())
+            if (auto* t = qobject_cast<CTerDoc*>(d))
+                view = t->GetTerView();
+        ASSERT_NE(view, nullptr);
+        rtf::Editor* editor = view->editor();
+        const QString soma = relatorio::Numero("%4.3f", doc->m_Modelo.Resultados.SQTotal(0, 0));
+        EXPECT_TRUE(editor->toPlainText().contains(soma));
+        const Quebras q = quebrasNasTabelas(*editor->document());
+        EXPECT_TRUE(q.palavras.isEmpty()) << q.palavras.join(QStringLiteral(" / ")).toStdString();
+        if (margem == 20)
+            EXPECT_EQ(q.menorFonte, 10.0);
+        else
+            EXPECT_LT(q.menorFonte, 10.0);
+        const QString pasta = qEnvironmentVariable("QUORAL_SCREENSHOTS");
+        for (int p = 0; !pasta.isEmpty() && p < std::min(editor->pageCount(), 4); ++p) {
+            QImage folha(QSize(794, 1123), QImage::Format_RGB32);
+            folha.fill(Qt::white);
+            QPainter painter(&folha);
+            editor->drawPage(painter, p, QRectF(0, 0, 794, 1123));
+            painter.end();
+            QDir().mkpath(pasta);
+            folha.save(pasta + QStringLiteral("/statreport_margem%1_page%2.png").arg(margem).arg(p + 1));
+        }
+        view->GetDocument()->OnCloseDocument();
+        doc->OnCloseDocument();
+        flush();
+    }
 }
 
 TEST_F(StatReport, ProjectionSummaryFromTheProjectionItems)

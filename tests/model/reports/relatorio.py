@@ -83,6 +83,16 @@ if calc:
         check(wb['Modelo']['B23'].value == dp, 'standard deviation %r, not %r' % (wb['Modelo']['B23'].value, dp))
     check(ws.cell(ndc + 3, 2).value is not None and ws.cell(ndc + 4, 2).value is None, 'residual rows')
     check(len(charts) == 1, 'residual chart')
+    # The chart's cached points are the cells' values, as a program that does not recalculate
+    # draws them.
+    if charts:
+        valores = openpyxl.load_workbook(path, data_only=True)['Residuos']
+        celulas = [valores.cell(4 + i, 7).value for i in range(ndc)]
+        cache = charts[0].series[0].yVal.numRef.numCache
+        pontos = {p.idx: p.v for p in cache.pt} if cache is not None else {}
+        check(any(celulas) and len(pontos) == ndc and
+              all(abs(pontos.get(i, float('nan')) - c) <= 1e-12 * abs(c) for i, c in enumerate(celulas)),
+              'residual chart caches %r for the cells %r' % (pontos, celulas))
 else:
     check(ws['B4'].value is None and not charts, 'no residual table without a calculation')
 

@@ -3,6 +3,8 @@
 #include "ViewsFixture.h"
 
 #include "model/views/AderenciaView.h"
+#include "model/doc/MessageRecord.h"
+#include "model/fit/ModeloLinear.h"
 
 #include "widgets/StepButtons.h"
 
@@ -84,4 +86,52 @@ TEST_F(ModelViewsAderencia, ClassesOfTheView)
     w->Passo(+1);
     EXPECT_EQ(w->GetClasses(), 3);
     w->close();
+}
+
+// A network that gives every price exactly (linear units, weights that carry the prices' own
+// plane through the scaling): its residuals are all 0, and so is their deviation. The network's
+// page leaves the standardised residuals blank with that reason, and draws no distribution of
+// them, as the regression's page does.
+TEST_F(ModelViewsAderencia, AnExactNetworkLeavesItsStandardisedResidualsBlankWithTheReason)
+{
+    const double c0 = 20000, c1 = 800, c2 = 15000;
+    Forma f;
+    f.texto = false;
+    CVantroDoc* doc = abrir(escrever(QStringLiteral("plano.vtq"), f, [&](CModelo&, CDadosModelo& d) {
+        for (const auto& l : d.Linhas)
+            l->Valores[2] = c0 + c1 * l->Valores[0] + c2 * l->Valores[1];
+    }));
+    ASSERT_NE(doc, nullptr);
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+    rna.RNACalculada = 2;
+    rna.NEUROh = 1;
+    rna.funcao = 1;
+    rna.m_bRNA_linear_S = 1;
+    ASSERT_TRUE(doc->m_Dados.PrepararDadosRNA());
+    const Eigen::VectorXd inf = rna.lInf, sup = rna.lSup;
+    ASSERT_EQ(inf.size(), 3);
+    // The scaled price as a plane of the scaled inputs: one hidden unit carries it, the output
+    // passes it on.
+    const double faixa = sup[2] - inf[2];
+    rna.W1.resize(1, 3);
+    rna.W1 << c1 * (sup[0] - inf[0]) / faixa, c2 * (sup[1] - inf[1]) / faixa, (c0 + c1 * inf[0] + c2 * inf[1] - inf[2]) / faixa;
+    rna.W2.resize(1, 2);
+    rna.W2 << 1, 0;
+    auto* v = vista<CAderenciaViewRNA>(doc);
+    const kit::ReportControl& c = v->GetReportCtrl();
+    ASSERT_EQ(c.GetRecords()->GetCount(), 12);
+    const QString exato = QString::fromUtf8(TextoIndefinicao(Indefinicao::AjusteExato));
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(valor(c, i, 3), 0.0);
+        auto* padronizado = dynamic_cast<CXTPReportRecordItemDouble*>(c.GetRecords()->GetAt(i)->GetItem(5));
+        ASSERT_NE(padronizado, nullptr);
+        EXPECT_EQ(padronizado->GetCaption().trimmed(), QString());
+        EXPECT_EQ(padronizado->GetMotivo(), exato);
+    }
+    EXPECT_EQ(v->GetChartFrequencia().series(0)->count(), 0);
+    EXPECT_TRUE(v->GetChartFrequencia().Get_Title_Header().contains(exato))
+        << v->GetChartFrequencia().Get_Title_Header().toStdString();
+    quoraltest::screenshot(v, QStringLiteral("aderencia-rna-exata"));
+    v->close();
 }
