@@ -395,10 +395,12 @@ TEST_F(ModelViewsTest, BoundsOfEveryTransformationOfTheDependentAsTheReferenceGi
             }
             // The smaller price bound never lies above the larger one, nor the estimate outside.
             const double lo = p.Decrescente() ? r.icMax[i] : r.icMin[i], hi = p.Decrescente() ? r.icMin[i] : r.icMax[i];
-            if (!std::isnan(lo))
+            if (!std::isnan(lo)) {
                 EXPECT_LT(lo, r.yHat[i]);
-            if (!std::isnan(hi))
+            }
+            if (!std::isnan(hi)) {
                 EXPECT_GT(hi, r.yHat[i]);
+            }
         }
         doc->OnCloseDocument();
         flush();
