@@ -259,7 +259,7 @@ void CAderenciaView::Calcular()
         return;
     CResiduosLinear r;
     if (!r.Calcular(*m_pModelo, *m_pDados)) {
-        m_motivo = Indefinicao::Nenhuma;
+        m_motivo = m_motivoEstimativa = Indefinicao::Nenhuma;
         m_y = m_yT = m_e = m_eT = m_yHat = m_yHatT = Eigen::VectorXd();
         return;
     }
@@ -268,6 +268,7 @@ void CAderenciaView::Calcular()
     m_dpRegressao = r.dpRegressao;
     m_dpEstimativa = r.dpEstimativa;
     m_motivo = r.motivo;
+    m_motivoEstimativa = r.motivoEstimativa;
 }
 
 Eigen::VectorXd CAderenciaView::Padronizados() const
@@ -295,13 +296,18 @@ void CAderenciaView::PreencherLinha(int linha, int& posicao, qint64 hint)
         return;
     AddIntItem(r, linha + 1);
     AddDoubleItem(r, m_y[i], 2, 0, 0);
-    AddDoubleItem(r, m_yHat[i], 2, 0, 0);
-    AddDoubleItem(r, m_e[i], 2, 0, 1);
-    AddDoubleItem(r, 100.0 * m_e[i] / m_y[i], 2, 1, 1);
+    // A fitted value outside the inverse's domain has no price: blank, with the reason.
+    const QString semPreco = std::isnan(m_yHat[i]) && !std::isnan(m_yHatT[i])
+                                 ? QString::fromUtf8(TextoIndefinicao(Indefinicao::ForaDoDominio))
+                                 : QString();
+    AddDoubleItem(r, m_yHat[i], 2, 0, 0)->SetMotivo(semPreco);
+    AddDoubleItem(r, m_e[i], 2, 0, 1)->SetMotivo(semPreco);
+    AddDoubleItem(r, 100.0 * m_e[i] / m_y[i], 2, 1, 1)->SetMotivo(semPreco);
     // Standardised residuals over a residual variance without value or of 0: blank, with the reason.
     const QString motivo = QString::fromUtf8(TextoIndefinicao(m_motivo));
-    for (const double z : {m_e[i] / m_dpEstimativa, m_eT[i] / m_dpRegressao})
-        AddDoubleItem(r, motivo.isEmpty() ? z : std::nan(""), 2, 0, 1)->SetMotivo(motivo);
+    const QString motivoEstimativa = motivo.isEmpty() ? QString::fromUtf8(TextoIndefinicao(m_motivoEstimativa)) : motivo;
+    AddDoubleItem(r, motivoEstimativa.isEmpty() ? m_e[i] / m_dpEstimativa : std::nan(""), 2, 0, 1)->SetMotivo(motivoEstimativa);
+    AddDoubleItem(r, motivo.isEmpty() ? m_eT[i] / m_dpRegressao : std::nan(""), 2, 0, 1)->SetMotivo(motivo);
 }
 
 void CAderenciaView::PreencherRelatorio(qint64)
@@ -327,14 +333,16 @@ void CAderenciaView::DesenharGrafico()
     m_chart.Series_Clear(2);
     const Eigen::Index n = std::min(m_y.size(), m_yHat.size());
     if (n > 0 && m_pDados) {
-        const double lo = std::min(m_y.head(n).minCoeff(), m_yHat.head(n).minCoeff());
-        const double hi = std::max(m_y.head(n).maxCoeff(), m_yHat.head(n).maxCoeff());
+        // An estimate without a price (outside the inverse's domain) is not drawn.
+        const double lo = std::min(m_y.head(n).minCoeff(), m_yHat.head(n).minCoeff<Eigen::PropagateNumbers>());
+        const double hi = std::max(m_y.head(n).maxCoeff(), m_yHat.head(n).maxCoeff<Eigen::PropagateNumbers>());
         m_chart.SetAutoRepaint(false);
         Eigen::Index i = 0;
         for (int linha = 0; linha < int(m_pDados->Linhas.size()) && i < n; ++linha) {
             if (!m_pDados->IsRowConsidered(linha))
                 continue;
-            m_chart.Series_AddXY(1, m_y[i], m_yHat[i], QString::number(linha + 1), kAmarelo);
+            if (!std::isnan(m_yHat[i]))
+                m_chart.Series_AddXY(1, m_y[i], m_yHat[i], QString::number(linha + 1), kAmarelo);
             ++i;
         }
         m_chart.Series_AddXY(2, lo, lo, QString(), 0);

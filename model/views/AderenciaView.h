@@ -82,6 +82,7 @@ protected:
     double m_dpRegressao = 1.0;
     // Why the standardised residuals have no value (the linear view only).
     Indefinicao m_motivo = Indefinicao::Nenhuma;
+    Indefinicao m_motivoEstimativa = Indefinicao::Nenhuma;  // the estimate scale's own (CResiduosLinear)
     double m_dpEstimativa = 1.0;
 };
 

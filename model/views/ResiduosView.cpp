@@ -75,7 +75,11 @@ bool CResiduosLinear::Calcular(CModelo& modelo, CDadosModelo& dados)
     const double p = k < r.grau.rows() ? r.grau(k, s) : 1.0;
     yHat.resize(n);
     e.resize(n);
-    const auto inversa = [code, p](double v) { return DestransformarValor(v, code, p); };
+    // A fitted value outside the inverse's domain has no price: its estimate and residual are no
+    // number (a sign-keeping inverse would give a negative price).
+    const auto inversa = [code, p](double v) {
+        return NoDominioInversa(v, code, p) ? DestransformarValor(v, code, p) : std::nan("");
+    };
     for (Eigen::Index i = 0; i < n; ++i) {
         yHat[i] = inversa(yHatT[i]);
         e[i] = ResiduoBruto(y[i], yHatT[i], inversa);
@@ -322,7 +326,7 @@ void CResiduosView::AtualizarEstatisticas()
 {
     const double v[] = {m_dpRegressao, m_dpEstimativa, m_ssResT, m_ssRes, m_mediaT, m_media};
     for (std::size_t i = 0; i < m_itens.size() && i < std::size(v); ++i)
-        Estatistica(m_itens[i], v[i], i == 1 ? motivoEstimativa() : m_motivo);
+        Estatistica(m_itens[i], v[i], i == 1 || (i == 3 && std::isnan(v[i])) ? motivoEstimativa() : m_motivo);
 }
 
 void CResiduosView::SomasEstimativa()
@@ -435,15 +439,19 @@ void CResiduosView::PreencherLinha(int linha, int& posicao, qint64 hint)
     const double res = reg ? m_ssResT : m_ssRes;
     const double exp = reg ? m_ssExpT : m_ssExp;
     const double dif2 = (y - media) * (y - media);
+    // On the price scale, a row whose fitted value has no inverse has no estimate, and the sums of
+    // squares that take it in have none either.
+    const Indefinicao semPreco = std::isnan(yHat) && !std::isnan(m_yHatT[i]) ? Indefinicao::ForaDoDominio : Indefinicao::Nenhuma;
+    const Indefinicao semSoma = !reg && std::isnan(res) ? m_motivoEstimativa : Indefinicao::Nenhuma;
     Valor(r, 1, novo, y, d, 0, 0);
-    Valor(r, 2, novo, yHat, d, 0, 0);
-    Valor(r, 3, novo, e, d, 0, 1);
-    Valor(r, 4, novo, 100.0 * e / y, 2, 1, 1);
+    Valor(r, 2, novo, yHat, d, 0, 0, semPreco);
+    Valor(r, 3, novo, e, d, 0, 1, semPreco);
+    Valor(r, 4, novo, 100.0 * e / y, 2, 1, 1, semPreco);
     Valor(r, 5, novo, m_e[i] / m_dpEstimativa, 2, 0, 1, motivoEstimativa());
     Valor(r, 6, novo, m_eT[i] / m_dpRegressao, 2, 0, 1, m_motivo);
     Valor(r, 7, novo, 100.0 * dif2 / tot, 2, 1, 0);
-    Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0, MotivoVariacaoResidual(res));
-    Valor(r, 9, novo, 100.0 * (dif2 - e * e) / exp, 2, 1, 0);
+    Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0, semSoma != Indefinicao::Nenhuma ? semSoma : MotivoVariacaoResidual(res));
+    Valor(r, 9, novo, 100.0 * (dif2 - e * e) / exp, 2, 1, 0, semSoma);
 }
 
 void CResiduosView::PreencherRelatorio(qint64 hint)

@@ -2,6 +2,7 @@
 // colours at ±2 standard deviations, the axis floor, and leaving selected rows out.
 #include "ViewsFixture.h"
 
+#include "model/views/AderenciaView.h"
 #include "model/views/ResiduosView.h"
 #include "model/doc/MessageRecord.h"
 #include "model/doc/XTPPropertyGridNew.h"
@@ -301,5 +302,47 @@ TEST_F(ModelViewsResiduos, TheEstimateDeviationOfAFitOutsideTheDomainIsBlankWith
     }
     v->SendCommand(CResiduosView::ID_REGRESSAO_ESTIMATIVA);
     EXPECT_EQ(v->GetChart().Get_Title_Header(), QStringLiteral("Residuos Estimativa (%1)").arg(motivo));
+
+    // On the price scale the row fitted below 0 has no estimate, residual or share of the residual
+    // sum (never a negative price); the other rows keep their estimates.
+    int semPreco = 0;
+    for (int r = 0; r < c.GetRecords()->GetCount(); ++r) {
+        SCOPED_TRACE(r);
+        const QString estimado = coluna(c, 2)[r];
+        if (estimado.isEmpty()) {
+            ++semPreco;
+            for (int col : {2, 3, 4}) {
+                auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(c.GetRecords()->GetAt(r)->GetItem(col));
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(item->GetMotivo(), motivo) << col;
+            }
+        } else {
+            EXPECT_GT(fw::parseNumber(estimado).value_or(-1), 0.0) << estimado.toStdString();
+        }
+        for (int col : {8, 9}) {
+            EXPECT_TRUE(coluna(c, col)[r].isEmpty()) << col;
+        }
+    }
+    EXPECT_EQ(semPreco, 1);
+    kit::PropertyGridItem* var = v->GetGrid()->FindItem(QStringLiteral("Var. total estimativa"));
+    EXPECT_TRUE(var->GetValue().isEmpty()) << var->GetValue().toStdString();
+    EXPECT_EQ(var->GetTooltip(), motivo);
     v->close();
+
+    // The adherence page draws no point for it and blanks its cells with the same reason.
+    auto* a = vista<CAderenciaView>(doc);
+    const kit::ReportControl& ca = a->GetReportCtrl();
+    int semPrecoAderencia = 0;
+    for (int r = 0; r < ca.GetRecords()->GetCount(); ++r) {
+        auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(ca.GetRecords()->GetAt(r)->GetItem(2));
+        ASSERT_NE(item, nullptr);
+        if (item->GetCaption().isEmpty()) {
+            ++semPrecoAderencia;
+            EXPECT_EQ(item->GetMotivo(), motivo);
+        } else {
+            EXPECT_GT(fw::parseNumber(item->GetCaption()).value_or(-1), 0.0) << item->GetCaption().toStdString();
+        }
+    }
+    EXPECT_EQ(semPrecoAderencia, 1);
+    a->close();
 }
