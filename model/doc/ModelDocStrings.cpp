@@ -106,6 +106,7 @@ void RegistrarTextosModelo()
                                      "recalculado(s) foram descartados. A lista mantém os %2 modelo(s) já recalculados."},
         {IDS_CALCULANDO_DW, "Calculando a estatística de Durbin-Watson"},
         {IDS_PROGRESSO_DW, "Modelos calculados: %1 de %2"},
+        {IDS_INTERROMPENDO_PESQUISA, "Interrompendo a pesquisa …"},
     });
     fw::AddStrings({
         {IDS_EDITOR_LINHAS_ALTERADAS, "Os dados do modelo foram alterados por outro comando depois que esta janela foi "
