@@ -30,15 +30,22 @@ function(quoral_add_test name)
     QUORAL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     QUORAL_BIN_DIR="${QUORAL_BIN_DIR}"
     QUORAL_DATA_DIR="${QUORAL_DATA_DIR}")
-  # A sanitizer build runs several times slower: its heaviest properties get the time for it.
-  if(QUORAL_SANITIZE)
-    set(_timeout 900)
+  # CTest's bounds of a hang follow the tests' own rule (tests/support/Prazo.h): what a quiet
+  # machine gives at most (a test 75 s, the listing of a program's tests 15 s) times the factor of
+  # a loaded machine, more under the sanitizers, or QUORAL_TEST_TIME_FACTOR as the build is
+  # configured (scripts/test configures with the environment it then runs the tests in).
+  if("$ENV{QUORAL_TEST_TIME_FACTOR}" MATCHES "^[0-9]+$" AND "$ENV{QUORAL_TEST_TIME_FACTOR}" GREATER 0)
+    set(_factor $ENV{QUORAL_TEST_TIME_FACTOR})
+  elseif(QUORAL_SANITIZE)
+    set(_factor 12)
   else()
-    set(_timeout 300)
+    set(_factor 4)
   endif()
+  math(EXPR _timeout "75 * ${_factor}")
+  math(EXPR _discovery "15 * ${_factor}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT ${_discovery}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT ${_timeout})
 endfunction()

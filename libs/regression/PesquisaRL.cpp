@@ -467,19 +467,21 @@ public:
     {
     }
 
-    // Whether a report is due at this point of the walk.
-    bool Devido(double passos, bool fim) const
+    // Whether a report is due at this point of the walk; always when the walk must look at its
+    // stop (`olhar`) before it goes on.
+    bool Devido(double passos, bool fim, bool olhar = false) const
     {
         if (!m_fn) return false;
+        if (olhar && !fim) return true;
         if (Milesimo(passos) == m_res.ultimoMilesimo) return false;
         if (fim) return true;
         return m_res.chamadas == 0 || Relogio::now() - m_ultimo >= std::chrono::milliseconds(m_intervalo);
     }
 
     // True when the caller asked to stop.
-    bool Relatar(double passos, const CModeloPesquisado* melhor, bool fim)
+    bool Relatar(double passos, const CModeloPesquisado* melhor, bool fim, bool olhar = false)
     {
-        if (!Devido(passos, fim)) return false;
+        if (!Devido(passos, fim, olhar)) return false;
         const int mil = Milesimo(passos);
         m_ultimo = Relogio::now();
         m_res.ultimoMilesimo = mil;
@@ -715,9 +717,25 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
     CModeloPesquisado cabeca;
     bool temCabeca = false;
     CRelator relator(progresso, cfg.intervaloProgressoMs, prep.total, res);
-    auto relatar = [&](bool fim) {
+    // The stop comes only through a report, and a thousandth of a large walk may weigh millions of
+    // fits: the walk reports at the latest once it has fitted its share of rows since the last
+    // report, so that "Cancelar" is seen within that much work, whatever the clock and however the
+    // threads are scheduled. On the caller's thread a fit counts towards it as it is made; workers
+    // take fits from a share in lots, and one that finds the share spent waits for the caller's
+    // report, which gives the next one (asked for when half of it is spent, so that the workers
+    // seldom wait).
+    const bool comRelatos = static_cast<bool>(progresso);
+    const std::int64_t porRelato = static_cast<std::int64_t>(
+        std::max<std::uint64_t>(1, cfg.linhasEntreRelatos / static_cast<std::uint64_t>(std::max(1, ctx.tabela.n))));
+    const std::int64_t lote = std::max<std::int64_t>(1, porRelato / (4 * static_cast<std::int64_t>(nThreads)));
+    std::uint64_t desdeRelato = 0;          // fits on the caller's thread since the last report
+    std::atomic<std::int64_t> parcela{porRelato};  // fits the workers may still start
+    bool pedido = false;                    // under mx: a worker asks for a report
+    std::uint64_t parcelas = 0;             // under mx: shares given so far
+    auto relatar = [&](bool fim, bool olhar) {
         const double passos = passosFeitos(feitos.load());
-        if (!relator.Devido(passos, fim)) return false;
+        if (!relator.Devido(passos, fim, olhar)) return false;
+        desdeRelato = 0;
         CModeloPesquisado copia;
         bool tem;
         {
@@ -726,7 +744,28 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
             copia.m_dCorrelEst = cabeca.m_dCorrelEst;
             tem = temCabeca;
         }
-        return relator.Relatar(passos, tem ? &copia : nullptr, fim);
+        return relator.Relatar(passos, tem ? &copia : nullptr, fim, olhar);
+    };
+    // A worker's lot of fits from the share; false when the walk stops meanwhile.
+    auto tomarLote = [&](std::int64_t& lotes) {
+        while (true) {
+            const std::int64_t antes = parcela.fetch_sub(lote);
+            if (antes >= lote) {
+                lotes = lote;
+                if (antes >= porRelato / 2 && antes - lote < porRelato / 2) {
+                    std::lock_guard<std::mutex> g(mx);
+                    pedido = true;
+                    cv.notify_all();
+                }
+                return true;
+            }
+            std::unique_lock<std::mutex> lk(mx);
+            pedido = true;
+            cv.notify_all();
+            const std::uint64_t esta = parcelas;
+            cv.wait(lk, [&] { return parcelas != esta || parar.load(); });
+            if (parar.load()) return false;
+        }
     };
 
     auto trabalhar = [&](unsigned t, bool noChamador) {
@@ -735,11 +774,16 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
             CListaMelhores& lista = listas[t];
             std::vector<int> cod = prep.inicio;
             std::uint64_t nLocal = 0;
+            std::int64_t lotes = 0;  // fits of this worker's lot still to start
             // Fits the block standing in cod, its first fit numbered `ordem`; false when
             // the walk stops (asked to, or on its total).
             auto ajustarBloco = [&](std::uint64_t ordem) {
                 for (std::uint64_t di = 0; di < kd; ++di, ++ordem) {
                     if (parar.load(std::memory_order_relaxed)) return false;
+                    if (!noChamador && comRelatos) {
+                        if (lotes == 0 && !tomarLote(lotes)) return false;
+                        --lotes;
+                    }
                     thr::unitStarts();
                     cod[p] = codigosDep[di];
                     const double j = aj.Ajustar(cod.data());
@@ -766,7 +810,7 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
                         nLocal = 0;
                         // The step that reaches the total is reported as the last one.
                         if (passosFeitos(feitos.load()) == prep.total) return false;
-                        if (relatar(false)) parar = true;
+                        if (relatar(false, ++desdeRelato >= static_cast<std::uint64_t>(porRelato))) parar = true;
                     }
                 }
                 return true;
@@ -836,12 +880,16 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
         const auto espera = std::chrono::milliseconds(std::max(5, std::min(cfg.intervaloProgressoMs, 50)));
         bool falhou = false;
         while (true) {
+            bool olhar;
             {
                 std::unique_lock<std::mutex> lk(mx);
-                if (cv.wait_for(lk, espera, [&] { return ativos == 0; })) break;
+                cv.wait_for(lk, espera, [&] { return ativos == 0 || pedido; });
+                if (ativos == 0) break;
+                olhar = pedido;
+                pedido = false;
             }
             try {
-                if (!cancelado && !falhou && relatar(false)) {
+                if (!cancelado && !falhou && relatar(false, olhar)) {
                     cancelado = true;
                     parar = true;
                 }
@@ -851,6 +899,13 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
                 if (!erro) erro = std::current_exception();
                 falhou = true;
                 parar = true;
+            }
+            // The stop has been looked at: the workers go on for another share, or see it.
+            if (olhar || parar.load()) {
+                parcela.store(porRelato);
+                std::lock_guard<std::mutex> g(mx);
+                ++parcelas;
+                cv.notify_all();
             }
         }
         for (auto& th : threads) th.join();

@@ -28,6 +28,9 @@ struct CConfigPesquisa
     int nModelos = 1;         // capacity of the best-model list
     int nThreads = 0;         // full walk only; 0 every hardware thread
     int intervaloProgressoMs = 50;  // least time between two progress reports
+    // Rows fitted (each fit counting the sample's rows) after which the walk reports at the latest,
+    // whatever the thousandth and the clock: the report reads the caller's stop.
+    std::uint64_t linhasEntreRelatos = std::uint64_t(1) << 24;
 };
 
 // Largest number of fits a full walk may take.

@@ -202,8 +202,11 @@ void CModelTabView::desmontar()
         m_pTabs->disconnect(this);
         m_pTabs->DeleteAllItems();
     }
-    // The document opens a new window of this kind on its next command.
-    if (m_pDoc && m_janela) {
+    // The document opens a new window of this kind on its next command. A window that closes
+    // has told the document so already (fw::ChildFrame::closed); one deleted without closing (with
+    // the main window) is no frame any more while its views go, and the document's pointer to it
+    // is not read then: it empties itself as the window ends.
+    if (m_pDoc && m_janela && GetParentFrame()) {
         QPointer<fw::ChildFrame>& ref = m_pDoc.data()->*m_janela;
         if (!ref || ref == m_pFrame)
             ref = nullptr;

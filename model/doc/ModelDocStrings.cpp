@@ -109,6 +109,7 @@ void RegistrarTextosModelo()
         {IDS_SEM_REGRESSAO, "%1 usa os resultados da regressão linear, que ainda não foi calculada. Calcule a "
                             "regressão (Ferramentas › Regressão Linear › Calcular) para vê-los; os resultados do DEA "
                             "estão em \"Resíduos\"."},
+        {IDS_INTERROMPENDO_PESQUISA, "Interrompendo a pesquisa …"},
     });
     fw::AddStrings({
         {IDS_EDITOR_LINHAS_ALTERADAS, "Os dados do modelo foram alterados por outro comando depois que esta janela foi "

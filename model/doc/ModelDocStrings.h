@@ -42,6 +42,7 @@ enum TextId : int {
     IDS_CALCULANDO_DW,              // the Durbin-Watson statistic's progress title
     IDS_PROGRESSO_DW,               // its progress: %1 of %2 models
     IDS_SEM_REGRESSAO,              // %1 shows the regression's results, and there are none yet
+    IDS_INTERROMPENDO_PESQUISA,     // "Cancelar" pressed in the search: it is stopping
 };
 
 // The texts of what the open editors and other writers meet when the model changed under them.

@@ -59,6 +59,14 @@ CRelatorioRL::CRelatorioRL(QWidget* parent)
     bar()->setObjectName(QStringLiteral("6400"));
     bar()->setMinimumWidth(320);
     reporter().setRange(0, 1000);
+    // "Cancelar" in the walk says at once that the search is stopping: the walk sees it at its
+    // next report, and the refit of what it found then tells its own line.
+    connect(this, &fw::ProgressDialog::stopRequestedSignal, this, [this] {
+        if (m_recalculando.load())
+            return;
+        label()->setText(fw::LoadString(modeldoc::IDS_INTERROMPENDO_PESQUISA));
+        label()->show();
+    });
 }
 
 QLabel* CRelatorioRL::Campo(int id) const

@@ -74,6 +74,7 @@ int forEachRefusal(const std::function<void()>& prepare, const std::function<voi
     ::testing::Test::RecordProperty("thread_starts", starts);
     int most = starts;
     int unmet = 0;
+    int refused = 0;
     for (int n = 0; n < most; ++n)
         for (const RefusedThreads::Kind kind : {RefusedThreads::Kind::Only, RefusedThreads::Kind::From}) {
             for (int attempt = 1; attempt <= kTries; ++attempt) {
@@ -88,6 +89,7 @@ int forEachRefusal(const std::function<void()>& prepare, const std::function<voi
                 // have been asked for it anyway: after one refused alone, but not after the refusal
                 // of every later start, which a command may meet by asking again.
                 most = std::max(most, kind == RefusedThreads::Kind::Only ? refusal.asked() : std::min(refusal.asked(), n + 1));
+                refused += refusal.refused();
                 if (refusal.asked() > n)
                     break;
                 if (attempt == kTries)
@@ -96,6 +98,10 @@ int forEachRefusal(const std::function<void()>& prepare, const std::function<voi
         }
     if (unmet > 0)
         std::printf("forEachRefusal: %d refusals never met: their runs asked for fewer starts\n", unmet);
+    // A command that never met a refusal tested none.
+    if (refused == 0)
+        ADD_FAILURE() << "forEachRefusal: no thread start was refused in any run (the first asked for " << starts
+                      << "): the command's refused path was never tried";
     return starts;
 }
 

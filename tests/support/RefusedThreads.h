@@ -39,8 +39,9 @@ public:
 // asks for may depend on how its threads meet (a pool that finds a thread free, or starts one
 // more): each run counts its own, and a run that never asked for the start it was to refuse is run
 // again, a few times, to meet it; it still checks its outcome each time, and no verdict rests on
-// whether that start came. The starts are numbered up to the most that any run asked for. Returns
-// the number of starts of the first run. `prepare`, when given, runs before each run with every
+// whether that start came. The starts are numbered up to the most that any run asked for. A command
+// none of whose runs met a refusal fails the test: it tried no refused path. Returns the number of
+// starts of the first run. `prepare`, when given, runs before each run with every
 // start granted (a fresh document to run the command on, say).
 int forEachRefusal(const std::function<void(const std::string& what)>& command);
 int forEachRefusal(const std::function<void()>& prepare, const std::function<void(const std::string& what)>& command);

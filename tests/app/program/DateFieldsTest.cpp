@@ -2,7 +2,8 @@
 // the user opens them: the record forms of the ten property types, the valuation-report form
 // from the event page's button, the survey dialog, the new-model wizard, and the panes of the
 // database and worksheet windows. Their date fields are found by type, every page shown first,
-// and a date edit of any other kind fails the test, so a field added later is not missed.
+// and a date edit of any other kind fails the test, so a field added later is not missed. Each
+// window is a test of its own: every date typed in every style over a form's fields is a long walk.
 
 #include "ProgramFixture.h"
 
@@ -55,13 +56,19 @@ protected:
     }
 
     // Builds every page of the window's sheets (a wizard shows its steps in order, so only the
-    // one open), then types into each date field on its page.
-    void coverWindow(QWidget* window, const QString& name)
+    // one open).
+    static void buildEveryPage(QWidget* window)
     {
         for (kit::PropertySheet* sheet : window->findChildren<kit::PropertySheet*>())
             if (sheet->GetLook() != kit::PropertySheet::Wizard)
                 for (int i = 0; i < sheet->GetPageCount(); ++i)
                     sheet->SetActivePage(i);
+    }
+
+    // Builds every page of the window, then types into each date field on its page.
+    void coverWindow(QWidget* window, const QString& name)
+    {
+        buildEveryPage(window);
         EXPECT_EQ(foreignDateEdits(window), QStringList()) << name.toStdString();
         const QList<kit::DateEdit*> fields = window->findChildren<kit::DateEdit*>();
         fieldsOf[name] += int(fields.size());
@@ -122,13 +129,14 @@ protected:
         }
     }
 
-    // The grids of a window's panes, each pane brought to the front first.
-    void coverPanes(QWidget* window, const QString& name)
+    // The grids of a window's panes, each pane brought to the front first; the pane titled
+    // `only` alone when one is given.
+    void coverPanes(QWidget* window, const QString& name, const QString& only = QString())
     {
         EXPECT_EQ(foreignDateEdits(window), QStringList()) << name.toStdString();
         for (kit::DockingPane* pane : window->findChildren<kit::DockingPane*>()) {
             auto* grid = qobject_cast<kit::PropertyGrid*>(pane->GetChild());
-            if (!grid)
+            if (!grid || (!only.isEmpty() && pane->windowTitle() != only))
                 continue;
             pane->Select();
             settle();
@@ -136,39 +144,30 @@ protected:
         }
     }
 
-    // Every dialog that opens is covered; the event page's button opens the valuation-report
-    // form (once is enough).
+    // Every dialog that opens is covered; the valuation-report form is left to its own test.
     void coverEveryDialog()
     {
-        onDialog = [this](QDialog* dialog) {
-            // A window without a title of its own (the wizard) by its class.
-            const QString title = dialog->windowTitle();
-            const QString name = title.isEmpty() || title == QCoreApplication::applicationName()
-                                     ? QString::fromLatin1(dialog->metaObject()->className())
-                                     : title;
-            coverWindow(dialog, name);
-            auto* editarLaudo = dialog->findChild<QPushButton*>(QStringLiteral("3204"));
-            if (editarLaudo && !laudo) {
-                laudo = true;
-                showPageOf(editarLaudo);
-                quoraltest::screenshot(dialog, QStringLiteral("program_record_form_event_dates"));
-                EXPECT_TRUE(editarLaudo->isEnabled());
-                editarLaudo->click();
-            }
-        };
+        onDialog = [this](QDialog* dialog) { coverWindow(dialog, nameOf(dialog)); };
     }
 
-    // The record forms, as the list's "Editar" opens them, on a new record of each type.
-    void openForms(int from, int to)
+    // A window without a title of its own (the wizard) by its class.
+    static QString nameOf(const QDialog* dialog)
+    {
+        const QString title = dialog->windowTitle();
+        return title.isEmpty() || title == QCoreApplication::applicationName()
+                   ? QString::fromLatin1(dialog->metaObject()->className())
+                   : title;
+    }
+
+    // The record form of a type, as the list's "Editar" opens it, on a new record.
+    void openForm(int tipo)
     {
         const auto abrir = shell::windows().Find(shell::AbrirFormularioImovel);
         ASSERT_TRUE(abrir);
         ASSERT_FALSE(app->m_strDBPath.isEmpty());
-        for (int tipo = from; tipo <= to; ++tipo) {
-            int id = 0;
-            abrir(tipo, app->m_strDBPath, app->m_strFotosPath, &id, 0);
-            settle();
-        }
+        int id = 0;
+        abrir(tipo, app->m_strDBPath, app->m_strFotosPath, &id, 0);
+        settle();
     }
 
     // Each window known to hold dates was reached and its dates found.
@@ -184,49 +183,131 @@ protected:
 
     datetyping::Counts counts;
     std::map<QString, int> fieldsOf;
-    bool laudo = false; // the valuation-report form was opened
 };
+
+// A record form: its type, and its title, which names its dates.
+struct Formulario {
+    int tipo;
+    const char* titulo;
+    const char* nome; // the test's name
+};
+
+const Formulario kFormularios[] = {
+    {1, "Apartamentos", "Apartamentos"},
+    {2, "Casas", "Casas"},
+    {3, "Lotes", "Lotes"},
+    {4, "Lojas", "Lojas"},
+    {5, "Salas / Andar Corrido", "SalasAndarCorrido"},
+    {6, "Glebas", "Glebas"},
+    {7, "Imóveis / Propriedades Rurais", "ImoveisPropriedadesRurais"},
+    {8, "Garagens", "Garagens"},
+    {9, "Armazéns / Galpões", "ArmazensGalpoes"},
+    {10, "Casas antigas / Sítios Históricos", "CasasAntigasSitiosHistoricos"},
+};
+
+void PrintTo(const Formulario& f, std::ostream* os)
+{
+    *os << f.nome;
+}
+
+class RecordFormDates : public DateFields, public ::testing::WithParamInterface<Formulario> {};
 
 } // namespace
 
-// The record forms of the first five types, and the valuation-report form from the event page.
-TEST_F(DateFields, RecordFormsOfTheFirstFiveTypesAndTheValuationReport)
+// The record form of each property type, each in a test of its own.
+TEST_P(RecordFormDates, EveryDateFieldTakesAWholeTypedDate)
 {
     coverEveryDialog();
-    openForms(1, 5);
+    openForm(GetParam().tipo);
+    expectCovered({QString::fromUtf8(GetParam().titulo)});
+}
+
+INSTANTIATE_TEST_SUITE_P(DateFields, RecordFormDates, ::testing::ValuesIn(kFormularios),
+                         [](const ::testing::TestParamInfo<Formulario>& info) { return std::string(info.param.nome); });
+
+// The valuation-report form, from the event page's button of a record form.
+TEST_F(DateFields, ValuationReport)
+{
+    bool laudo = false;
+    onDialog = [&](QDialog* dialog) {
+        buildEveryPage(dialog);
+        auto* editarLaudo = dialog->findChild<QPushButton*>(QStringLiteral("3204"));
+        if (!editarLaudo) {
+            coverWindow(dialog, nameOf(dialog));
+            return;
+        }
+        if (laudo)
+            return;
+        laudo = true;
+        showPageOf(editarLaudo);
+        quoraltest::screenshot(dialog, QStringLiteral("program_record_form_event_dates"));
+        EXPECT_TRUE(editarLaudo->isEnabled());
+        editarLaudo->click();
+    };
+    openForm(1);
     EXPECT_TRUE(laudo);
-    expectCovered({QStringLiteral("Apartamentos"), QStringLiteral("Casas"), QStringLiteral("Lotes"),
-                   QStringLiteral("Lojas"), QStringLiteral("Salas / Andar Corrido"), QStringLiteral("Laudo de Avaliação")});
+    expectCovered({QStringLiteral("Laudo de Avaliação")});
 }
 
-TEST_F(DateFields, RecordFormsOfTheOtherFiveTypes)
-{
-    laudo = true; // by the test of the first five
-    coverEveryDialog();
-    openForms(6, 10);
-    expectCovered({QStringLiteral("Glebas"), QStringLiteral("Imóveis / Propriedades Rurais"), QStringLiteral("Garagens"),
-                   QStringLiteral("Armazéns / Galpões"), QStringLiteral("Casas antigas / Sítios Históricos")});
-}
-
-// The survey dialog, the new-model wizard, and the panes of the database and worksheet windows.
-TEST_F(DateFields, DialogsAndPanes)
+// The survey dialog, as its command opens it.
+TEST_F(DateFields, SurveyDialog)
 {
     coverEveryDialog();
-    // The survey dialog as its command opens it, the wizard from its button.
     const auto pesquisa = shell::windows().Find(shell::ConectWeb);
     ASSERT_TRUE(pesquisa);
     pesquisa();
     settle();
-    click(ribbon::ID_NOVO_MODELO);
-    onDialog = nullptr;
+    expectCovered({QStringLiteral("Quoral Web")});
+}
 
-    // The database window's panes: the filter's dates and the model export's.
+// The new-model wizard, from its button.
+TEST_F(DateFields, NewModelWizard)
+{
+    coverEveryDialog();
+    click(ribbon::ID_NOVO_MODELO);
+    expectCovered({QStringLiteral("CPropModelSheet")});
+}
+
+// The database window's panes, each in a test of its own: the filter's dates, the model export's,
+// and the record's information, which holds none. A pane of the window that these do not name
+// fails the test, so it is not missed.
+struct Painel {
+    const char* titulo;
+    const char* nome; // the test's name
+    bool datas;       // the pane holds dates
+};
+
+void PrintTo(const Painel& p, std::ostream* os)
+{
+    *os << p.nome;
+}
+
+const Painel kPaineis[] = {
+    {"Consulta Tabela de dados", "ConsultaTabelaDeDados", true},
+    {"Exportar Dados", "ExportarDados", true},
+    {"Informações sobre o Imóvel", "InformacoesSobreOImovel", false},
+};
+
+class DatabasePaneDates : public DateFields, public ::testing::WithParamInterface<Painel> {};
+
+TEST_P(DatabasePaneDates, EveryDateFieldTakesAWholeTypedDate)
+{
     fw::ChildFrame* banco = frame()->MDIGetActive();
     ASSERT_NE(banco, nullptr);
-    coverPanes(banco, QStringLiteral("Banco de dados"));
+    QStringList grades, nomeadas;
+    for (kit::DockingPane* pane : banco->findChildren<kit::DockingPane*>())
+        if (qobject_cast<kit::PropertyGrid*>(pane->GetChild()))
+            grades << pane->windowTitle();
+    for (const Painel& p : kPaineis)
+        nomeadas << QString::fromUtf8(p.titulo);
+    grades.sort();
+    nomeadas.sort();
+    EXPECT_EQ(grades, nomeadas);
+    const QString painel = QString::fromUtf8(GetParam().titulo);
+    coverPanes(banco, QStringLiteral("Banco de dados"), painel);
     for (kit::DockingPane* pane : banco->findChildren<kit::DockingPane*>())
         if (auto* filtro = qobject_cast<kit::PropertyGrid*>(pane->GetChild());
-            filtro && filtro->FindItem(QStringLiteral("Data de:"))) {
+            filtro && pane->windowTitle() == painel && filtro->FindItem(QStringLiteral("Data de:"))) {
             pane->Select();
             filtro->FindItem(QStringLiteral("Data de:"))->StartEdit();
             settle();
@@ -234,8 +315,15 @@ TEST_F(DateFields, DialogsAndPanes)
             quoraltest::screenshot(frame(), QStringLiteral("program_filter_pane_dates"), QSize(1366, 768));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
+    expectCovered(GetParam().datas ? QStringList{QStringLiteral("Banco de dados / ") + painel} : QStringList());
+}
 
-    // The worksheet window's pane.
+INSTANTIATE_TEST_SUITE_P(DateFields, DatabasePaneDates, ::testing::ValuesIn(kPaineis),
+                         [](const ::testing::TestParamInfo<Painel>& info) { return std::string(info.param.nome); });
+
+// The worksheet window's pane.
+TEST_F(DateFields, WorksheetPane)
+{
     const QString livro = path(QStringLiteral("amostra.xlsx"));
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -244,8 +332,5 @@ TEST_F(DateFields, DialogsAndPanes)
     ASSERT_TRUE(app->OpenDocumentFile(livro));
     settle();
     coverPanes(frame()->MDIGetActive(), QStringLiteral("Planilha"));
-
-    expectCovered({QStringLiteral("Quoral Web"), QStringLiteral("CPropModelSheet"),
-                   QStringLiteral("Banco de dados / Consulta Tabela de dados"),
-                   QStringLiteral("Banco de dados / Exportar Dados"), QStringLiteral("Planilha / Planilha do Excel")});
+    expectCovered({QStringLiteral("Planilha / Planilha do Excel")});
 }

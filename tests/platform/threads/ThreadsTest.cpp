@@ -17,6 +17,8 @@
 #include "platform/threads/Threads.h"
 #include "widgets/Thumbnail.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QImage>
@@ -107,6 +109,20 @@ TEST(RefusedThreads, EachRefusalRunCountsTheStartsItAskedFor)
         "every start from 3 refused (run 3)",
     };
     EXPECT_EQ(runs, expected);
+}
+
+// A command that never met a refusal tried no refused path: the test that runs it fails, whether
+// it asks for no start at all or for one only while none is refused.
+TEST(RefusedThreads, ACommandThatMeetsNoRefusalFailsItsTest)
+{
+    EXPECT_NONFATAL_FAILURE(forEachRefusal([](const std::string&) {}), "no thread start was refused");
+    static int runs;
+    runs = 0;
+    EXPECT_NONFATAL_FAILURE(forEachRefusal([](const std::string&) {
+                                if (runs++ == 0)
+                                    std::thread([] {}).join();
+                            }),
+                            "no thread start was refused");
 }
 
 TEST(RefusedThreads, TheHelpersLeaveTheWorkToTheCaller)
