@@ -8,17 +8,24 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -257,6 +264,180 @@ void shrinkInto(QWidget* window, const QRect& room)
         window->resize(fits);
 }
 
+const char* const kScrollName = "fwScreenScroll";
+
+// Where a window's controls go once the least size they need is larger than the room its screen
+// gives: the area asks its window for the controls' whole size, but never for more than that
+// room, so the window fits and its controls scroll inside it.
+class ScreenScroll : public QScrollArea {
+public:
+    explicit ScreenScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QLatin1String(kScrollName));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        // No stop of its own for Tab: the focus goes from control to control, and the area
+        // scrolls to the one that takes it, by Tab, a mnemonic or a page showing. Not under a
+        // pressed mouse button: the control clicked would move away from the click.
+        setFocusPolicy(Qt::NoFocus);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+                showWhole(now);
+        });
+    }
+
+    // Scrolls the control into view whole, not only its caret; one larger than the view from its
+    // top left corner.
+    void showWhole(QWidget* control)
+    {
+        const QRect r(control->mapTo(widget(), QPoint(0, 0)), control->size());
+        ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 4, r.height() / 2 + 4);
+    }
+
+    // The most the area asks of its window.
+    void setRoom(const QSize& room)
+    {
+        const QSize r = room.expandedTo(QSize(0, 0));
+        if (r == m_room)
+            return;
+        m_room = r;
+        updateGeometry();
+    }
+
+    QSize minimumSizeHint() const override { return fitted(widget() ? widget()->minimumSizeHint() : QSize()); }
+    QSize sizeHint() const override { return fitted(widget() ? widget()->sizeHint() : QSize()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The controls need more or less room (a page built, a list measured): the window's
+        // layout asks the area again, and the controls get their room and bars before their
+        // layout places them.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(this, &request);
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QSize fitted(QSize need) const
+    {
+        if (widget())
+            need = need.expandedTo(widget()->minimumSize());
+        need = need.expandedTo(QSize(0, 0));
+        // A side that scrolls puts its bar across the other side.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const bool wide = need.width() > m_room.width();
+        const bool tall = need.height() + (wide ? bar : 0) > m_room.height();
+        const bool wideToo = need.width() + (tall ? bar : 0) > m_room.width();
+        return QSize(need.width() + (tall ? bar : 0), need.height() + (wide || wideToo ? bar : 0)).boundedTo(m_room);
+    }
+
+    QSize m_room{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+};
+
+ScreenScroll* screenScrollOf(const QWidget* window)
+{
+    for (QScrollArea* a : window->findChildren<QScrollArea*>(QLatin1String(kScrollName), Qt::FindDirectChildrenOnly))
+        if (auto* s = dynamic_cast<ScreenScroll*>(a))
+            return s;
+    return nullptr;
+}
+
+// A bar at an end of a window's column of controls: it stays in view while the controls scroll.
+bool isBar(const QWidget* w)
+{
+    return qobject_cast<const QToolBar*>(w) || qobject_cast<const QStatusBar*>(w) || qobject_cast<const QMenuBar*>(w)
+        || qobject_cast<const QDialogButtonBox*>(w);
+}
+
+// Moves the controls of the window into a scroll area, with the layout that places them; the
+// bars at the top and bottom of a column (a tool bar, the dialog's buttons, a status bar) stay
+// outside it, in view. The window shows and keeps the focus as before.
+ScreenScroll* scrollControls(QWidget* window)
+{
+    QLayout* old = window->layout();
+    const QPointer<QWidget> focus = window->focusWidget();
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && !w->isHidden())
+            shown << w;
+
+    QList<QWidget*> above, below;
+    if (auto* box = qobject_cast<QBoxLayout*>(old); box && box->direction() == QBoxLayout::TopToBottom) {
+        const auto barAt = [box](int i) -> QWidget* {
+            QWidget* w = box->itemAt(i)->widget();
+            return w && isBar(w) ? w : nullptr;
+        };
+        while (box->count() > 1 && barAt(0)) {
+            above << barAt(0);
+            delete box->takeAt(0);
+        }
+        while (box->count() > 1 && barAt(box->count() - 1)) {
+            below.prepend(barAt(box->count() - 1));
+            delete box->takeAt(box->count() - 1);
+        }
+    }
+    const QMargins margins = old->contentsMargins();
+    const int spacing = old->spacing();
+    old->setContentsMargins(0, 0, 0, 0);
+
+    auto* area = new ScreenScroll(window);
+    auto* content = new QWidget(area);
+    content->setLayout(old); // taken from the window, with the controls it places
+    area->setWidget(content);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(margins);
+    outer->setSpacing(spacing);
+    for (QWidget* w : above)
+        outer->addWidget(w);
+    outer->addWidget(area, 1);
+    for (QWidget* w : below)
+        outer->addWidget(w);
+
+    // A control that moves is hidden on the way: it shows again in its new place.
+    for (const QPointer<QWidget>& w : shown)
+        if (w && w->isHidden())
+            w->show();
+    if (window->isVisible())
+        area->show();
+    // The dialog's size grip stays above what now covers the window.
+    for (QSizeGrip* grip : window->findChildren<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly))
+        grip->raise();
+    if (focus && focus->isVisible() && window->focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    // Moved, a button of Qt's own dialogs may have its narrow least width again (the print
+    // dialog's "Propriedades"): the buttons' texts get their room back.
+    fitButtonsToTheirTexts(window);
+    return area;
+}
+
+// Makes the controls of the window scroll where the least size they need does not fit the room
+// (the window's client area), so that the window can be made to fit; a window that fits is left
+// as it is. Only a window whose controls a layout places.
+void scrollIntoRoom(QWidget* window, const QSize& room)
+{
+    if (!window->layout())
+        return;
+    ScreenScroll* area = screenScrollOf(window);
+    if (!area) {
+        const QSize least = window->layout()->totalMinimumSize();
+        if (least.width() <= room.width() && least.height() <= room.height())
+            return;
+        area = scrollControls(window);
+    }
+    // The bars and margins round the area keep their size; the area has what is left. The area
+    // stands in a column: its own width decides the window's, its height adds to the others'.
+    QLayout* outer = window->layout();
+    const QMargins m = outer->contentsMargins();
+    const QLayoutItem* item = outer->itemAt(outer->indexOf(area));
+    const int otherHeights = outer->totalMinimumSize().height() - (item ? item->minimumSize().height() : 0);
+    area->setRoom(QSize(room.width() - m.left() - m.right(), room.height() - otherHeights));
+    outer->activate();
+}
+
 // Keeps a modal window within its screen while it is open, against its own layout: when the
 // layout makes it larger (the lists of a loaded record measured, a page built), a window reaching
 // past the screen's edges from where it stands shrinks, as far as its least size allows, but never
@@ -305,11 +486,13 @@ private:
         if (now.width() <= m_base.width() && now.height() <= m_base.height())
             return; // not grown by its layout
         // As far as its least size allows, no further than the screen's edges from where it
-        // stands, and no smaller than before it grew (a side that did not grow stays).
+        // stands, and no smaller than before it grew (a side that did not grow stays). Controls
+        // that need more than that room scroll inside the window.
         const QRect room = roomOnScreen(m_window, m_owner, screen);
         const QRect r = m_window->geometry();
         const QSize reach(room.right() - std::max(r.left(), room.left()) + 1,
                           room.bottom() - std::max(r.top(), room.top()) + 1);
+        scrollIntoRoom(m_window, reach);
         const QSize fits = now.boundedTo(reach).expandedTo(m_base).expandedTo(m_window->minimumSize());
         if (fits != now)
             m_window->resize(fits);
@@ -329,21 +512,29 @@ private:
 
 namespace {
 
-// Shrinks the window into the room of the screen it opens on, its owner's.
-void shrinkIntoItsScreen(QWidget* window)
+// Makes the window fit the room of the screen it opens on, its owner's: its controls scroll
+// where they need more than that room, and the window shrinks into it.
+void fitIntoItsScreen(QWidget* window)
 {
     const QWidget* owner = ownerOf(window);
-    if (QScreen* screen = owner ? owner->screen() : window->screen())
-        shrinkInto(window, roomOnScreen(window, owner, screen));
+    QScreen* screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        return;
+    const QRect room = roomOnScreen(window, owner, screen);
+    scrollIntoRoom(window, room.size());
+    shrinkInto(window, room);
 }
 
 } // namespace
 
 void fitToScreen(QWidget* window)
 {
-    // A window never given a size takes its layout's, which Qt keeps within the screen itself.
+    // A window never given a size takes its layout's as it shows, which Qt keeps within the
+    // screen as far as its least size allows; measured before it shows, a list sized to its
+    // contents would keep the size it has before it is filled. Where its controls need more than
+    // the screen holds, the keeper makes them scroll once it has shown.
     if (window->testAttribute(Qt::WA_Resized))
-        shrinkIntoItsScreen(window);
+        fitIntoItsScreen(window);
 }
 
 namespace {
@@ -362,7 +553,7 @@ void keepOthersDialogOnScreen(QDialog* dialog)
 {
     if (!dialog->isWindow() || dialog->property(kKeptOnScreen).toBool())
         return;
-    shrinkIntoItsScreen(dialog);
+    fitIntoItsScreen(dialog);
     keepOnScreen(dialog);
 }
 

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -74,8 +75,12 @@ protected:
             if (watched == m_field && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
                 hide();
             break;
-        case QEvent::Hide:
         case QEvent::Move:
+            // A field laid out again where it stood (only its size changed) keeps its note.
+            if (watched == m_field && static_cast<QMoveEvent*>(event)->pos() == static_cast<QMoveEvent*>(event)->oldPos())
+                break;
+            [[fallthrough]];
+        case QEvent::Hide:
         case QEvent::WindowDeactivate:
             if (watched == m_window || watched == m_field)
                 hide();

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -785,6 +786,30 @@ bool hotButton(const QString& label)
 {
     return label == QLatin1String("Calcular") || label == QLatin1String("Iniciar")
         || label == QLatin1String("Adicionar");
+}
+
+// The print dialog's "Opções >>" and "Propriedades": what they open is Qt's, and the largest
+// windows of printing.
+bool printDialogOpener(const QWidget* w)
+{
+    if (!w->window()->inherits("QPrintDialog"))
+        return false;
+    if (w->objectName() == QLatin1String("properties"))
+        return true;
+    const auto* box = qobject_cast<const QDialogButtonBox*>(w->parentWidget());
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    return box && b && box->buttonRole(const_cast<QAbstractButton*>(b)) == QDialogButtonBox::ResetRole;
+}
+
+// Commands that open the largest windows, given now and then whatever the run is busy with:
+// "Editar" on a listed property table (a record form), and printing.
+double largeWindowWeight(int id)
+{
+    if (id == 233) // Editar: the record form of the listed table's selected record
+        return 3;
+    if (id == fw::ID_FILE_PRINT)
+        return 1;
+    return 0;
 }
 
 } // namespace
@@ -1892,6 +1917,8 @@ bool Explorer::choose(Step& s)
                 } else if (hotButton(label)) {
                     weight = 6;
                     buttonArea = Area::Model;
+                } else if (printDialogOpener(w)) {
+                    weight = 6;
                 }
                 // The job's buttons answer a double click too: a second click lands in the
                 // first click's loop. So do a wizard's: its second half lands on the next page.
@@ -1972,7 +1999,12 @@ bool Explorer::choose(Step& s)
                 {QStringLiteral("close"), windowKey(front), {}, 0, 0, {}});
     }
     // The program's commands as a menu or an accelerator gives them.
+    bool recordForms = false;
     if (app && !popup && !modal) {
+        // The property tables' commands have no control of their own: their actions are made
+        // here, so that the update pass tells whether a table can be listed now.
+        for (int id = 241; id <= 250; ++id)
+            app->action(id);
         app->updateCommandUI();
         for (QAction* a : app->findChildren<QAction*>()) {
             if (!a->isEnabled() || !a->data().isValid() || a->data().toInt() <= 0)
@@ -1982,7 +2014,17 @@ bool Explorer::choose(Step& s)
             add(model ? QStringLiteral("cmd-model") : QStringLiteral("cmd"), model ? Area::Model : Area::Other,
                 model ? modelCommandWeight(id, dataOpen) : id == fw::ID_APP_EXIT ? 0.02 : 1,
                 {QStringLiteral("cmd"), {}, strip(a->text()), id, 0, {}});
+            add(QStringLiteral("large"), id == fw::ID_FILE_PRINT ? Area::Other : Area::Database, largeWindowWeight(id),
+                {QStringLiteral("cmd"), {}, strip(a->text()), id, 0, {}});
         }
+        // A property table listed, as the table tree and the task panel list one: "Editar" then
+        // opens its record form. While the database window is in front, a record form is the
+        // user's first errand.
+        for (int id = 241; id <= 250; ++id)
+            if (app->action(id)->isEnabled()) {
+                add(QStringLiteral("large"), Area::Database, 0.2, {QStringLiteral("cmd"), {}, {}, id, 0, {}});
+                recordForms = true;
+            }
     }
     // While a job's progress window shows, the user clicks the window it belongs to.
     if (!popup)
@@ -2008,7 +2050,8 @@ bool Explorer::choose(Step& s)
               {QStringLiteral("close"), modal ? 1.5 : 1},
               {QStringLiteral("cmd-model"), modelOpen ? 10 : 0}, {QStringLiteral("cmd"), modelOpen ? 1 : 3},
               {QStringLiteral("wait"), working ? 12 : 0},     {QStringLiteral("end"), working ? 0.1 : 0.01},
-              {QStringLiteral("end-question"), 0.03},  {QStringLiteral("stacking"), 1}};
+              {QStringLiteral("end-question"), 0.03},  {QStringLiteral("stacking"), 1},
+              {QStringLiteral("large"), recordForms && !m_recordFormAsked ? 16 : 2}};
     // No model yet: one is opened (or made) first.
     if (app && !popup && !modal && !modelOpen) {
         add(QStringLiteral("open"), Area::Model, 1, {QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}});
@@ -2107,6 +2150,7 @@ void Explorer::perform(const Step& s)
         fw::Application* app = fw::Application::instance();
         if (!app)
             return;
+        m_recordFormAsked = m_recordFormAsked || s.a == 233;
         QPointer<QAction> a = app->action(s.a);
         later([a] {
             // As the menus and the ribbon show it now (a replay comes faster than the idle update).

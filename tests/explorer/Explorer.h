@@ -162,6 +162,8 @@ private:
     QString m_stillOpen;
     PasteCheck m_paste;
     bool m_pastePending = false;
+    // "Editar" was given: a record form has been asked for in this run.
+    bool m_recordFormAsked = false;
     int m_boxesShown = 0;
     QStringList m_boxTexts;
     struct Progress {

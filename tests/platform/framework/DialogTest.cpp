@@ -16,6 +16,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QGridLayout>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -212,38 +217,143 @@ TEST_F(DialogTest, ADialogLargerThanTheScreenOpensWithinIt)
     }
 }
 
-// A dialog its layout made larger than the screen after it opened (the lists of a loaded record
-// measured) shrinks into the screen, from where it stands, once its least size allows it; it is
-// not moved.
-TEST_F(DialogTest, ADialogLargerThanTheScreenShrinksIntoItWhenItsLayoutAllows)
+// A dialog its layout made larger than the screen after it opened (a page built the first time it
+// shows) stays within the screen from where it stands: the controls scroll, the whole page reached
+// by its bars; it is not moved. Once the page needs less again, the bars go.
+TEST_F(DialogTest, ADialogItsLayoutGrowsPastTheScreenScrollsItsControls)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     fw::Dialog dlg;
     auto* layout = new QVBoxLayout(&dlg);
     auto* page = new QWidget(&dlg);
     layout->addWidget(page);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+    layout->addWidget(buttons);
     dlg.resize(300, 200);
-    QSize grown;
-    QRect shrunk;
+    QRect grown, shrunk;
     QPoint before;
+    QScrollArea* area = nullptr;
+    int reach = 0, reachAfter = -1;
     fw::ModalDialogHook hook([&](QDialog* d) {
         d->move(screen.left() + 40, screen.top() + 40);
         QCoreApplication::processEvents();
+        before = d->geometry().topLeft();
         page->setMinimumSize(screen.width() + 100, 100);
-        if (QTest::qWaitFor([&] { return d->width() > screen.width(); }, quoraltest::limiteMs(2000))) {
-            grown = d->size();
-            before = d->geometry().topLeft();
-            page->setMinimumSize(100, 100);
-            (void)QTest::qWaitFor([&] { return d->geometry().right() <= screen.right(); }, quoraltest::limiteMs(2000));
+        (void)QTest::qWaitFor([&] { return d->findChild<QScrollArea*>() && d->geometry().right() <= screen.right(); },
+                              quoraltest::limiteMs(2000));
+        grown = d->geometry();
+        area = d->findChild<QScrollArea*>();
+        if (area) {
+            QCoreApplication::processEvents();
+            reach = area->horizontalScrollBar()->maximum() + area->viewport()->width();
         }
+        page->setMinimumSize(100, 100);
+        (void)QTest::qWaitFor([&] { return area && area->horizontalScrollBar()->maximum() == 0; },
+                              quoraltest::limiteMs(2000));
         shrunk = d->geometry();
+        if (area)
+            reachAfter = area->horizontalScrollBar()->maximum();
         d->done(fw::IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
-    EXPECT_GT(grown.width(), screen.width());
-    EXPECT_LE(shrunk.right(), screen.right());
-    EXPECT_GE(shrunk.width(), 300);
+    ASSERT_NE(area, nullptr) << "the page that grew past the screen does not scroll";
+    EXPECT_TRUE(area->isAncestorOf(page));
+    EXPECT_FALSE(area->isAncestorOf(buttons)) << "the dialog's buttons scroll away with the page";
+    EXPECT_LE(grown.right(), screen.right());
+    EXPECT_EQ(grown.topLeft(), before);
+    EXPECT_GE(reach, screen.width() + 100) << "the bar does not reach the page's right edge";
+    EXPECT_EQ(reachAfter, 0);
     EXPECT_EQ(shrunk.topLeft(), before);
+}
+
+// A dialog whose controls need more room than the screen holds opens within the screen, its
+// frame included, whether it was given a size or takes its layout's: the controls scroll inside
+// it, Tab brings each one into view, and the tool bar above them and the buttons below them stay
+// in view. A dialog whose controls fit keeps its layout as it is.
+TEST_F(DialogTest, ADialogWhoseControlsNeedMoreThanTheScreenScrollsThem)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int rows;
+        int columns;
+        bool sized; // given a size before it opens
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"wider and taller, given a size", 40, 12, true, true},
+        {"wider and taller, its layout's size", 40, 12, false, true},
+        {"taller only", 40, 1, true, true},
+        {"fits", 3, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::Dialog dlg;
+        auto* layout = new QVBoxLayout(&dlg);
+        auto* bar = new QToolBar(&dlg);
+        bar->addAction(QStringLiteral("Primeiro"));
+        layout->addWidget(bar);
+        auto* grid = new QGridLayout;
+        std::vector<QLineEdit*> edits;
+        for (int r = 0; r < c.rows; ++r)
+            for (int k = 0; k < c.columns; ++k) {
+                auto* e = new QLineEdit(&dlg);
+                e->setMinimumWidth(90);
+                grid->addWidget(e, r, k);
+                edits.push_back(e);
+            }
+        layout->addLayout(grid);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+        layout->addWidget(buttons);
+        if (c.sized)
+            dlg.resize(700, 500);
+        QRect shown, client, barShown, buttonsShown;
+        QStringList outOfView;
+        QScrollArea* area = nullptr;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            QCoreApplication::processEvents();
+            shown = d->frameGeometry();
+            client = d->rect();
+            barShown = QRect(bar->mapTo(d, QPoint(0, 0)), bar->size());
+            buttonsShown = QRect(buttons->mapTo(d, QPoint(0, 0)), buttons->size());
+            area = d->findChild<QScrollArea*>();
+            // The keyboard alone reaches every field: the one Tab moves to shows whole.
+            QApplication::setActiveWindow(d);
+            edits.front()->setFocus(Qt::TabFocusReason);
+            for (size_t i = 0; i < edits.size(); ++i) {
+                QLineEdit* e = edits[i];
+                QCoreApplication::processEvents();
+                const QRect r(e->mapTo(d, QPoint(0, 0)), e->size());
+                const QRect room = area ? QRect(area->viewport()->mapTo(d, QPoint(0, 0)), area->viewport()->size())
+                                        : d->rect();
+                if (!e->hasFocus() || !room.contains(r))
+                    outOfView.push_back(QStringLiteral("field %1 at %2,%3 %4×%5 outside %6,%7 %8×%9%10")
+                                            .arg(i)
+                                            .arg(r.x())
+                                            .arg(r.y())
+                                            .arg(r.width())
+                                            .arg(r.height())
+                                            .arg(room.x())
+                                            .arg(room.y())
+                                            .arg(room.width())
+                                            .arg(room.height())
+                                            .arg(e->hasFocus() ? QString() : QStringLiteral(" (without the focus)")));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            d->done(fw::IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+        EXPECT_EQ(area != nullptr, c.scrolls);
+        EXPECT_LE(shown.width(), screen.width());
+        EXPECT_LE(shown.height(), screen.height());
+        EXPECT_TRUE(client.contains(barShown)) << "the tool bar is out of view";
+        EXPECT_TRUE(client.contains(buttonsShown)) << "the buttons are out of view";
+        if (area) {
+            EXPECT_FALSE(area->isAncestorOf(bar));
+            EXPECT_FALSE(area->isAncestorOf(buttons));
+        }
+        EXPECT_TRUE(outOfView.isEmpty()) << outOfView.join(u'\n').toStdString();
+    }
 }
 
 // What the user does with a dialog is the user's: dragged partly off the screen, or sized by hand

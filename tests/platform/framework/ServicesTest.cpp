@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <stdexcept>
@@ -638,20 +639,42 @@ TEST_F(ServicesTest, QtTextsArePortuguese)
 }
 
 // A dialog Qt opens by itself (the printer's properties, from the print dialog) larger than the
-// screen is made to fit it as it shows, as far as its least size allows.
+// screen is made to fit it as it shows: one without a layout as far as its least size allows,
+// one whose page needs more than the screen (the properties' paper page at 125 %) by scrolling
+// the page, its "OK" and "Cancelar" below it in view.
 TEST_F(ServicesTest, ADialogQtOpensFitsTheScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QDialog dlg;
-    dlg.setMinimumSize(300, 200);
-    dlg.resize(screen.size() + QSize(100, 60));
-    QRect shown;
-    QTimer::singleShot(0, &dlg, [&] {
-        shown = dlg.geometry();
-        dlg.done(0);
-    });
-    dlg.exec();
-    EXPECT_LE(shown.width(), screen.width());
-    EXPECT_LE(shown.height(), screen.height());
-    EXPECT_GE(shown.width(), 300);
+    for (bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "a page taller than the screen" : "no layout");
+        QDialog dlg;
+        QDialogButtonBox* buttons = nullptr;
+        if (laidOut) {
+            auto* layout = new QVBoxLayout(&dlg);
+            auto* page = new QWidget(&dlg);
+            page->setMinimumSize(500, screen.height() + 40);
+            layout->addWidget(page);
+            buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+            layout->addWidget(buttons);
+        } else {
+            dlg.setMinimumSize(300, 200);
+            dlg.resize(screen.size() + QSize(100, 60));
+        }
+        QRect shown, buttonsShown;
+        QTimer::singleShot(0, &dlg, [&] {
+            shown = dlg.geometry();
+            if (buttons)
+                buttonsShown = QRect(buttons->mapTo(&dlg, QPoint(0, 0)), buttons->size());
+            dlg.done(0);
+        });
+        dlg.exec();
+        EXPECT_LE(shown.width(), screen.width());
+        EXPECT_LE(shown.height(), screen.height());
+        if (buttons) {
+            EXPECT_GE(shown.width(), 500);
+            EXPECT_TRUE(QRect(QPoint(0, 0), shown.size()).contains(buttonsShown)) << "the buttons are out of view";
+        } else {
+            EXPECT_GE(shown.width(), 300);
+        }
+    }
 }

@@ -21,6 +21,14 @@ using namespace laudotest;
 
 namespace {
 
+// Before the application starts: an offscreen screen that holds the form as its texts grow (on a
+// screen too small for it, its pages scroll instead). A run on a real display keeps its screen.
+const bool kLargeScreen = [] {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORAL_FIXTURES_DIR "/screen/1600x1200.json");
+    return true;
+}();
+
 // Replaces what a line edit holds the way a user does: select everything, type.
 void retype(QLineEdit* e, const QString& text)
 {
@@ -619,6 +627,7 @@ TEST_F(FrmUPTest, Page7EmptyCategoryLeavesTheColumn)
 // its design assumed (a screen of more dots per inch, a wider face): it grows to what they need.
 TEST_F(FrmUPTest, EveryTextShowsWholeAtLargerSizes)
 {
+    ASSERT_TRUE(kLargeScreen);
     open();
     quoraltest::cutTexts(form.get()); // settled
     const QSize opened = form->size();

@@ -1,0 +1,319 @@
+// Every window the program opens fits a 1024×768 screen at 125 % (819×614 logical pixels), and
+// the mouse reaches each of its controls: each lies inside its window, or inside a scroll area
+// that holds it whole and scrolls to it. The windows are opened as the user opens them: the
+// record forms of the ten property types with every page shown, the valuation-report form from
+// the event page's button, the program's dialogs (the survey, the new-model wizard, "Sobre"), and
+// the dialogs Qt opens for the program (print with its options and the printer's properties, the
+// page set-up, the file dialog). Each record form is also drawn into
+// QUORAL_SCREENSHOTS at that size.
+//
+// The whole program runs on an offscreen screen of 1024×768 at 125 %, set before the
+// application starts.
+
+#include "ProgramFixture.h"
+
+#include "RibbonLayout.h"
+#include "ShellWindows.h"
+
+#include "framework/Dialog.h"
+#include "support/Screenshot.h"
+#include "widgets/PropertyPage.h"
+#include "widgets/PropertySheet.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+
+#include <set>
+
+namespace {
+
+// Before the application starts: the offscreen platform with a 1024×768 screen, at 125 %. A run
+// on a real display keeps that display's screen.
+const bool kSmallScreen = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORAL_FIXTURES_DIR "/screen/1024x768.json");
+        qputenv("QT_SCALE_FACTOR", "1.25");
+    }
+    return true;
+}();
+
+QString nameOf(const QWidget* w)
+{
+    const QString title = w->isWindow() ? w->windowTitle() : QString();
+    return QString::fromLatin1(w->metaObject()->className()) + (title.isEmpty() ? QString() : u' ' + title);
+}
+
+// What the user works with; the parts of a control are judged with it.
+bool isControl(const QWidget* w)
+{
+    if (qobject_cast<const QScrollBar*>(w))
+        return false;
+    const QWidget* p = w->parentWidget();
+    if (p && (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) || qobject_cast<const QTabBar*>(p)))
+        return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+// Why the mouse cannot reach the control in its window, or nothing: a part of it lies outside
+// what holds it, unless a scroll area holds it whole and its bars reach all it holds. What an
+// item view or a tool bar holds is theirs to show (cells scroll, buttons overflow into a menu).
+QString outOfReach(QWidget* w)
+{
+    QRect r = w->rect();
+    for (QWidget* c = w; !c->isWindow(); c = c->parentWidget()) {
+        QWidget* p = c->parentWidget();
+        if (qobject_cast<QToolBar*>(p))
+            return {};
+        r.translate(c->pos());
+        auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+        if (area && area->viewport() == p) {
+            auto* scroll = qobject_cast<QScrollArea*>(area);
+            if (!scroll || scroll->widget() != c)
+                return {};
+            if (!QRect(c->pos(), c->size()).contains(r))
+                return QStringLiteral("lies outside what its scroll area scrolls");
+            const int wider = c->width() - p->width(), taller = c->height() - p->height();
+            if (wider > 0 && (!area->horizontalScrollBar()->isVisible() || area->horizontalScrollBar()->maximum() < wider))
+                return QStringLiteral("its scroll area does not scroll %1 px across to it").arg(wider);
+            if (taller > 0 && (!area->verticalScrollBar()->isVisible() || area->verticalScrollBar()->maximum() < taller))
+                return QStringLiteral("its scroll area does not scroll %1 px down to it").arg(taller);
+            // Scrolled to, it shows in the viewport: from here on the viewport is judged.
+            r = QRect(QPoint(0, 0), r.size()).intersected(p->rect());
+            continue;
+        }
+        const QRect seen = r.intersected(p->rect());
+        // A pixel or two under a frame's border is the style's.
+        if (seen.width() < r.width() - 2 || seen.height() < r.height() - 2)
+            return QStringLiteral("%1×%2 of its %3×%4 show in %5")
+                .arg(std::max(0, seen.width()))
+                .arg(std::max(0, seen.height()))
+                .arg(r.width())
+                .arg(r.height())
+                .arg(nameOf(p));
+    }
+    return {};
+}
+
+class SmallScreen : public programtest::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kSmallScreen);
+        ProgramFixture::SetUp();
+        // The main window as large as the screen.
+        frame()->setGeometry(screen());
+        settle();
+    }
+
+    static QRect screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // The window fits the screen with its frame, and the mouse reaches each control it shows.
+    // Without a window manager a window stands where Qt first put it: only its size is judged.
+    void judge(QWidget* window, const QString& where)
+    {
+        // A page built or a list measured asks its way up one parent at a time: the layouts
+        // settle first.
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        ++judged[nameOf(window)];
+        const QRect s = screen();
+        const QSize frame = window->frameGeometry().size();
+        if (frame.width() > s.width() || frame.height() > s.height())
+            faults << QStringLiteral("%1: %2 is %3×%4 with its frame on a screen of %5×%6")
+                          .arg(where, nameOf(window))
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(s.width())
+                          .arg(s.height());
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != window || !isControl(w))
+                continue;
+            if (const QString why = outOfReach(w); !why.isEmpty())
+                faults << QStringLiteral("%1: %2 %3 \"%4\" %5")
+                              .arg(where, nameOf(window), nameOf(w), w->objectName(), why);
+            // A button narrower than its text shows it cut.
+            if (auto* b = qobject_cast<QPushButton*>(w); b && b->width() < b->sizeHint().width() - 2)
+                faults << QStringLiteral("%1: %2 \"%3\" is %4 px wide for its %5 px text")
+                              .arg(where, nameOf(window), b->text())
+                              .arg(b->width())
+                              .arg(b->sizeHint().width());
+        }
+    }
+
+    // Every page of each sheet the window holds, shown in turn and judged.
+    void judgePages(QWidget* window, const QString& shot = {})
+    {
+        judge(window, nameOf(window));
+        for (kit::PropertySheet* sheet : window->findChildren<kit::PropertySheet*>()) {
+            if (sheet->GetLook() == kit::PropertySheet::Wizard)
+                continue;
+            for (int i = 0; i < sheet->GetPageCount(); ++i) {
+                sheet->SetActivePage(i);
+                judge(window, QStringLiteral("%1, page %2").arg(nameOf(window)).arg(i + 1));
+                if (!shot.isEmpty())
+                    quoraltest::screenshot(window, QStringLiteral("%1_tab%2").arg(shot).arg(i + 1));
+            }
+        }
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabEnabled(i)) {
+                    tabs->setCurrentIndex(i);
+                    judge(window, QStringLiteral("%1, tab %2").arg(nameOf(window), tabs->tabText(i)));
+                }
+    }
+
+    // The modal window Qt runs inside `open` (a dialog it opens by itself), judged page by page
+    // and closed.
+    void judgeModalOpenedBy(const std::function<void()>& open, const QString& what)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!dialog || !dialog->isVisible())
+                return;
+            seen = true;
+            judgePages(dialog);
+            quoraltest::screenshot(dialog, QStringLiteral("tela_pequena_") + QString::fromLatin1(dialog->metaObject()->className()));
+            dialog->reject();
+        });
+        open();
+        settle();
+        EXPECT_TRUE(seen) << what.toStdString() << " did not open its dialog";
+    }
+
+    QStringList faults;
+    std::map<QString, int> judged;
+};
+
+} // namespace
+
+// The record forms of the ten types, as the list's "Editar" opens them on a new record, every
+// page shown; the valuation-report form from the first form's event page.
+TEST_F(SmallScreen, EveryRecordFormAndTheValuationReportFormFit)
+{
+    ASSERT_EQ(screen().size(), QSize(819, 614)) << "QT_QPA_PLATFORM=" << qgetenv("QT_QPA_PLATFORM").constData();
+    bool laudo = false;
+    onDialog = [&](QDialog* d) {
+        if (d->inherits("forms::CRecordForm")) {
+            judgePages(d, QStringLiteral("tela_pequena_") + QString::fromLatin1(d->metaObject()->className()));
+            auto* editarLaudo = d->findChild<QPushButton*>(QStringLiteral("3204"));
+            EXPECT_NE(editarLaudo, nullptr);
+            if (editarLaudo && !laudo) {
+                laudo = true;
+                for (kit::PropertySheet* sheet : d->findChildren<kit::PropertySheet*>())
+                    for (int i = 0; i < sheet->GetPageCount(); ++i)
+                        if (sheet->GetPage(i)->isAncestorOf(editarLaudo))
+                            sheet->SetActivePage(i);
+                settle();
+                EXPECT_EQ(outOfReach(editarLaudo), QString());
+                editarLaudo->click();
+            }
+        } else {
+            judgePages(d, QStringLiteral("tela_pequena_laudo"));
+        }
+    };
+    const auto abrir = shell::windows().Find(shell::AbrirFormularioImovel);
+    ASSERT_TRUE(abrir);
+    for (int tipo = 1; tipo <= 10; ++tipo) {
+        int id = 0;
+        abrir(tipo, app->m_strDBPath, app->m_strFotosPath, &id, 0);
+        settle();
+    }
+    EXPECT_TRUE(laudo);
+    EXPECT_EQ(judged.size(), 11u) << "ten record forms and the valuation-report form";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The print dialog, with its options open, and the printer's properties from it; the list's page
+// set-up; the file dialog.
+TEST_F(SmallScreen, TheDialogsQtOpensFit)
+{
+    ASSERT_EQ(screen().size(), QSize(819, 614)) << "QT_QPA_PLATFORM=" << qgetenv("QT_QPA_PLATFORM").constData();
+    bool printed = false;
+    onDialog = [&](QDialog* d) {
+        auto* print = qobject_cast<QPrintDialog*>(d);
+        if (!print) {
+            judgePages(d);
+            return;
+        }
+        printed = true;
+        judge(d, QStringLiteral("Imprimir"));
+        // "Opções >>" opens the lower half.
+        QPushButton* options = nullptr;
+        for (QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::ResetRole)
+                    options = qobject_cast<QPushButton*>(b);
+        ASSERT_NE(options, nullptr);
+        QTest::mouseClick(options, Qt::LeftButton);
+        settle();
+        judgePages(d);
+        quoraltest::screenshot(d, QStringLiteral("tela_pequena_imprimir_opcoes"));
+        auto* properties = d->findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(properties, nullptr);
+        ASSERT_TRUE(properties->isEnabled());
+        judgeModalOpenedBy([&] { QTest::mouseClick(properties, Qt::LeftButton); }, QStringLiteral("\"Propriedades\""));
+    };
+    // The houses listed, their list printed.
+    click(dbid::ID_TABELA_BASE + 2);
+    CQuoralDoc* doc = database();
+    ASSERT_NE(doc, nullptr);
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    click(fw::ID_FILE_PRINT);
+    EXPECT_TRUE(printed);
+    click(fw::ID_FILE_PAGE_SETUP);
+    click(fw::ID_FILE_OPEN);
+    for (const char* kind : {"QPrintDialog", "QPrintPropertiesDialog", "PageSetupDialog", "QFileDialog"}) {
+        bool found = false;
+        for (const auto& [name, count] : judged)
+            found = found || name.contains(QLatin1String(kind));
+        EXPECT_TRUE(found) << kind;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The program's own dialogs as their commands open them: the survey, the new-model wizard (its
+// first page), "Sobre".
+TEST_F(SmallScreen, TheProgramsDialogsFit)
+{
+    ASSERT_EQ(screen().size(), QSize(819, 614)) << "QT_QPA_PLATFORM=" << qgetenv("QT_QPA_PLATFORM").constData();
+    onDialog = [&](QDialog* d) {
+        judgePages(d);
+        quoraltest::screenshot(d, QStringLiteral("tela_pequena_") + QString::fromLatin1(d->metaObject()->className()));
+        d->reject();
+    };
+    const auto pesquisa = shell::windows().Find(shell::ConectWeb);
+    ASSERT_TRUE(pesquisa);
+    pesquisa();
+    settle();
+    click(ribbon::ID_NOVO_MODELO);
+    click(fw::ID_APP_ABOUT);
+    onDialog = nullptr;
+    EXPECT_GE(judged.size(), 3u);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
