@@ -227,8 +227,11 @@ int converter(Formato f, CModelo& m, CDadosModelo& d, const QString& path, QStri
                                                 QStringLiteral("Modelos do Vantro (*.vtq)"), QStringLiteral("vtq"));
     if (destino.isEmpty() || !CVantroDoc::ArquivoLivre(destino))
         return 0;
-    if (!d.SalvarModelo(destino.toStdString(), true))
+    if (!CVantroDoc::GravarModelo(d, destino)) {
+        // "Cancelar" left the file as it was.
+        cancelado = d.Erro.Cancelado ? 1 : 0;
         return 0;
+    }
     convertido = destino;
     return 1;
 }

@@ -955,6 +955,22 @@ inline int writeFile(const std::string& target, const std::function<int(int fd, 
     return replaceKeepingOld(tmp, resolved.string(), keep, turn);
 }
 
+// Writes the file `target` names as writeFile does, on a thread of its own (thr::waitAside): a file
+// on a share that stops answering holds that thread, and the job the caller works for (a progress
+// window's "Cancelar"), stopped meanwhile, gives the wait up (ECANCELED); the writing then ends
+// alone and leaves the old file as it was, or puts it back. `write` must own what it uses; `turn`
+// is held until the writing has ended. Returns 0, ECANCELED, or the errno of the step that failed.
+inline int writeFileAside(const std::string& target, std::function<int(int fd, const std::string& path)> write,
+                          std::shared_ptr<SaveTurn> turn = {})
+{
+    const auto result = std::make_shared<std::atomic<int>>(0);
+    if (!thr::waitAside([target, write = std::move(write), turn, result](const std::function<bool()>& keep) {
+            *result = writeFile(target, write, keep, turn.get());
+        }))
+        return ECANCELED;
+    return result->load();
+}
+
 // Writes `size` bytes as the file `target` names (see writeFile): 0 or the errno of what failed.
 inline int writeBytes(const std::string& target, const void* data, std::size_t size, SaveTurn* turn = nullptr)
 {

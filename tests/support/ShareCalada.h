@@ -1,5 +1,5 @@
 // A share that answers some calls and not others: a FUSE file system served from a folder of the
-// test (every file and folder of the share is one there), whose server can be told to stop
+// test (every file and folder of the share is one there, named by its path as a server names it), whose server can be told to stop
 // answering the requests a rule picks (a RENAME, every WRITE under a folder, or everything from a
 // moment on). A request it does not answer waits until the share comes back (voltar(): the held
 // requests are answered, in order, and every later one is) or is let go (soltar(): each waits no
