@@ -802,14 +802,27 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             std::string old = written + ".old";
             std::error_code copyError;
             int keptError = 0;
+            bool linked = true;
             if (::link(target.c_str(), old.c_str()) != 0) {
                 keptError = errno;
+                linked = false;
                 if (!std::filesystem::copy_file(target, old, std::filesystem::copy_options::overwrite_existing, copyError)) {
                     ::unlink(old.c_str());
                     old.clear();
                     if (mustKeepOld)
                         return keptError;
                 }
+            }
+            // Another copy may have put its file under the name since it was judged (on a share
+            // that two computers lock apart no turn keeps it out, and a slow step leaves it time):
+            // the file kept is then that one, and it is judged again.
+            struct stat now;
+            if (linked ? ::lstat(old.c_str(), &now) != 0 : ::lstat(target.c_str(), &now) != 0)
+                now = {};
+            if (!(identityOf(now) == identityOf(st))) {
+                if (!old.empty())
+                    ::unlink(old.c_str());
+                continue;
             }
             if (old.empty() && !keep())
                 return ECANCELED;

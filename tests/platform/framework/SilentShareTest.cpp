@@ -118,6 +118,46 @@ TEST_F(SilentShare, CancelarOfAWritingTheShareHoldsKeepsTheOldFile)
     EXPECT_EQ(antigo(), "novo");
 }
 
+// The folder seen through two lock domains (one share that two computers lock apart): another copy
+// saves the file while this save keeps the old file under a second name, the step the share is
+// slow to answer. This save does not put its file over that one: the user hears that the file was
+// changed during the save, the edits stay to be saved, and the other copy's file stays.
+TEST_F(SilentShare, AnotherCopysSaveMadeWhileTheOldFileIsKeptStays)
+{
+    fw::MessageBoxResponder boxes;
+    share->calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_LINK; });
+    bool outra = false;
+    QTimer relogio;
+    relogio.setInterval(50);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (outra || share->retidos() == 0)
+            return;
+        outra = true;
+        // The other copy's save, as it puts its file in place through its own lock domain.
+        const QString novo = QDir(fundo).filePath(QStringLiteral(".outra"));
+        QFile f(novo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("da outra copia") == 14);
+        f.close();
+        ASSERT_EQ(std::rename(QFile::encodeName(novo).constData(),
+                              QFile::encodeName(QDir(fundo).filePath(QStringLiteral("laudo.rtf"))).constData()),
+                  0);
+        share->voltar();
+    });
+    relogio.start();
+    quoraltest::Soltura solta([&] { share->voltar(); });
+    const bool salvo = doc->DoFileSave();
+    relogio.stop();
+    solta.agora();
+    ASSERT_TRUE(outra) << "the save kept no second name of the old file";
+    EXPECT_FALSE(salvo);
+    EXPECT_EQ(antigo(), "da outra copia");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("outro usuário ou programa alterou o arquivo durante esta gravação")))
+        << boxes.calls()[0].text.toStdString();
+    EXPECT_TRUE(soOArquivo()) << QDir(fundo).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
 // A read-only file on a share slow to answer: the look that chooses the route waits for the share,
 // the window answering, and the user is offered "Salvar como"; nothing is refused.
 TEST_F(SilentShare, AReadOnlyFileOnASlowShareIsOfferedSalvarComo)
