@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 void CChildFrame::registrarComandos()
 {
@@ -189,7 +190,18 @@ void CChildFrame::OnConectarBancoDados()
         return;
     app->m_strDBPath = dlg.m_strDados;
     app->m_strFotosPath = dlg.m_strFotos;
-    app->m_pDocTemplate->OpenDocumentFile(app->m_strDBPath, true, true);
+    // One database is open at a time: the windows of the one chosen before close, and its file with
+    // them, once the chosen one has its window.
+    std::vector<QPointer<CQuoralDoc>> anteriores;
+    for (fw::Document* d : app->documents())
+        if (auto* doc = qobject_cast<CQuoralDoc*>(d))
+            anteriores.emplace_back(doc);
+    fw::Document* novo = app->m_pDocTemplate->OpenDocumentFile(app->m_strDBPath, true, true);
+    if (!novo)
+        return;
+    for (const QPointer<CQuoralDoc>& doc : anteriores)
+        if (doc && doc != novo && !doc->isClosing())
+            doc->OnCloseDocument();
 }
 
 namespace {

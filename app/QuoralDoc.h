@@ -115,6 +115,9 @@ public:
     // cannot be read now is told too. Either way false: nothing may act on the record, nor on
     // another in its place.
     bool RegistroAindaExiste(int tpImovel, int id);
+    // The same look without a word: false only when the record is known to be gone (nothing to
+    // look at, or a database that cannot be read now, answers true).
+    bool RegistroGuardado(int tpImovel, int id);
     // What the user is told of records of the list that are no longer stored, by their codes.
     static QString TextoRegistrosExcluidos(const std::vector<int>& ids);
 

@@ -139,6 +139,20 @@ QString CQuoralDoc::TextoRegistrosExcluidos(const std::vector<int>& ids)
         .arg(lista);
 }
 
+bool CQuoralDoc::RegistroGuardado(int tpImovel, int id)
+{
+    const QString tabela = CConsultaImovel::Tabela(tpImovel);
+    if (id <= 0 || tabela.isEmpty() || !m_pConnection || !m_pConnection->isOpen())
+        return true;
+    try {
+        return !m_pConnection->scalar(QStringLiteral("SELECT 1 FROM ") + sql::quoteIdentifier(tabela) + QStringLiteral(" WHERE Id = ?"),
+                                      {id})
+                    .isNull();
+    } catch (const sql::Error&) {
+        return true;
+    }
+}
+
 bool CQuoralDoc::RegistroAindaExiste(int tpImovel, int id)
 {
     const QString tabela = CConsultaImovel::Tabela(tpImovel);

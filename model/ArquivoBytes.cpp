@@ -104,44 +104,21 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
     return false;
 }
 
-namespace {
-
-bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
-                 const std::function<bool()>& manter, std::wstring& erro, int& codigo, files::SaveTurn* vez)
-{
-    codigo = files::writeFile(
-        caminho.string(), [&bytes](int fd, const std::string&) { return files::writeAll(fd, bytes.data(), bytes.size()); },
-        manter, vez);
-    if (codigo == 0)
-        return true;
-    erro = L"O arquivo \"" + caminho.wstring() + L"\" não pôde ser gravado: " + DeUtf8(files::reasonOf(codigo)) + L".";
-    return false;
-}
-
-}  // namespace
-
 bool GravarArquivoBytes(const std::filesystem::path& caminho, std::vector<unsigned char> bytes,
                         std::wstring& erro, std::shared_ptr<files::SaveTurn> vez)
 {
     // Written on a thread of its own: a file on a share that stops answering holds that thread, and
     // a job stopped meanwhile gives the writing up; the old file is then put back once it ends.
-    struct Gravado {
-        bool ok = false;
-        std::wstring erro;
-        int codigo = 0;
-    };
-    const auto gravado = std::make_shared<Gravado>();
     const auto dados = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
-    if (!thr::waitAside([caminho, dados, gravado, vez](const std::function<bool()>& manter) {
-            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro, gravado->codigo, vez.get());
-        })) {
+    const int codigo = files::writeFileAside(
+        caminho.string(), [dados](int fd, const std::string&) { return files::writeAll(fd, dados->data(), dados->size()); },
+        std::move(vez));
+    if (codigo == 0)
+        return true;
+    if (codigo == ECANCELED)
         erro = L"a gravação do arquivo foi cancelada";
-        errno = ECANCELED;
-        return false;
-    }
-    if (!gravado->ok) {
-        erro = std::move(gravado->erro);
-        errno = gravado->codigo;
-    }
-    return gravado->ok;
+    else
+        erro = L"O arquivo \"" + caminho.wstring() + L"\" não pôde ser gravado: " + DeUtf8(files::reasonOf(codigo)) + L".";
+    errno = codigo;
+    return false;
 }

@@ -145,23 +145,9 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         return false;
     }
     m_Dados.Modelo = &m_Modelo;
-    // Written off this thread: a file on a share that does not answer must not hold the window,
-    // and "Cancelar" ends the wait, the old file left as it was.
-    bool gravado = false;
-    {
-        fw::ProgressDialog progresso(QStringLiteral("Salvar modelo"), fw::modalParent());
-        progresso.label()->setText(QStringLiteral("Gravando o modelo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()));
-        progresso.reporter().setRange(0, 0);
-        progresso.setShowDelay(300);
-        progresso.run([&](fw::ProgressReporter&) {
-            gravado = m_Dados.SalvarModelo(path.toStdString(), true, turn) != 0;
-        });
-        // A stop that came where the save no longer heeds it (building the workbook, or the file
-        // already in place) leaves the file written: the model is that file now, and a later save
-        // must not take it for another's change.
-        if (progresso.stopRequested() && !gravado)
-            return false;
-    }
+    const bool gravado = GravarModelo(m_Dados, path, turn);
+    if (!gravado && m_Dados.Erro.Cancelado)
+        return false;
     // The file this save put in place; the turn goes before anything is told.
     const std::optional<files::Identity> escrito = turn->written();
     turn.reset();
@@ -235,6 +221,24 @@ bool CVantroDoc::ArquivoLivre(const QString& path, const CVantroDoc* exceto)
     fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_MODELO_ABERTO, {QFileInfo(path).fileName()}),
                       fw::MB_ICONEXCLAMATION);
     return false;
+}
+
+bool CVantroDoc::GravarModelo(CDadosModelo& dados, const QString& path, std::shared_ptr<files::SaveTurn> turn)
+{
+    // Written off this thread: a file on a share that does not answer must not hold the window,
+    // and "Cancelar" ends the wait, the old file left as it was.
+    bool gravado = false;
+    fw::ProgressDialog progresso(QStringLiteral("Salvar modelo"), fw::modalParent());
+    progresso.label()->setText(QStringLiteral("Gravando o modelo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()));
+    progresso.reporter().setRange(0, 0);
+    progresso.setShowDelay(300);
+    progresso.run([&](fw::ProgressReporter&) { gravado = dados.SalvarModelo(path.toStdString(), true, std::move(turn)) != 0; });
+    // A stop that came where the save no longer heeds it (building the workbook, or the file
+    // already in place) leaves the file written: the model is that file now, and a later save
+    // must not take it for another's change.
+    if (progresso.stopRequested() && !gravado)
+        dados.Erro.Cancelado = true;
+    return gravado;
 }
 
 bool CVantroDoc::SalvarDocumento()

@@ -11,6 +11,11 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+
+namespace files {
+class SaveTurn;
+}
 
 namespace fw {
 class ChildFrame;
@@ -79,6 +84,11 @@ public:
     // A model file may be written over only while no other model document has it open; false,
     // after saying so, when one has.
     static bool ArquivoLivre(const QString& path, const CVantroDoc* exceto = nullptr);
+    // Writes the model of `dados` as the file `path` (CDadosModelo::SalvarModelo) on a worker under
+    // the window "Salvar modelo": a share slow to answer is waited for with the window answering,
+    // and its "Cancelar" leaves the old file as it was (dados.Erro.Cancelado). False when nothing
+    // was written, with the reason in dados.Erro.
+    static bool GravarModelo(CDadosModelo& dados, const QString& path, std::shared_ptr<files::SaveTurn> turn = {});
 
     // The dependent variable, with its settings and values, becomes the last variable, under
     // the rule above; false when an editor stays open.

@@ -16,6 +16,7 @@
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgramFolder.h"
+#include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 #include "model/ListaVariaveis.h"
 #include "model/SenhaModelo.h"
@@ -26,8 +27,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -318,8 +321,17 @@ QString escolherDestino(const CVantroDoc& doc, const QString& filtro, const QStr
         fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), proposto, filtro, extensao, naoProprio);
     if (path.isEmpty())
         return QString();
-    const QFileInfo alvo(path);
-    if (alvo.exists() && (!alvo.isFile() || files::markedReadOnly(QFile::encodeName(path).toStdString()))) {
+    // Looked at aside, as long as the folder takes to answer, the window answering.
+    const auto recusado = std::make_shared<std::atomic<bool>>(false);
+    if (!fw::waitAsideShown(QStringLiteral("Exportar modelo"),
+                            QStringLiteral("Verificando o arquivo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()),
+                            [recusado, path](const std::function<bool()>&) {
+                                const QFileInfo alvo(path);
+                                *recusado = alvo.exists()
+                                            && (!alvo.isFile() || files::markedReadOnly(QFile::encodeName(path).toStdString()));
+                            }))
+        return QString();
+    if (*recusado) {
         fw::AfxMessageBox(6342);
         return QString();
     }

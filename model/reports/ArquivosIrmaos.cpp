@@ -1,8 +1,8 @@
 #include "ArquivosIrmaos.h"
 
+#include "framework/ProgressDialog.h"
 #include "framework/Windows1252.h"
 #include "platform/files/Reason.h"
-#include "platform/files/Replace.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,7 +201,11 @@ bool GravarArquivo(const Layout& l, const QString& path, const QByteArray& cabec
             ok = projecao[size_t(i)].size() == l.registroProj && (bytes += projecao[size_t(i)], true);
     if (!ok)
         return falha(incompleto);
-    if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size())))
+    // Written aside, the window answering: "Cancelar" leaves the old file.
+    const int e = fw::writeBytesShown(QStringLiteral("Exportar modelo"), path, bytes);
+    if (e == ECANCELED)
+        return falha(QString());
+    if (e)
         return falha(QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2.")
                          .arg(QDir::toNativeSeparators(path), QString::fromStdString(files::reasonOf(e))));
     return true;

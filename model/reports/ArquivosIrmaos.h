@@ -42,8 +42,9 @@ bool LerCabecalhoMelkon(const QString& path, QByteArray& cabecalho);
 bool LerRegistrosBravel(const QString& path, const QByteArray& cabecalho, Registros& dados);
 bool LerRegistrosMelkon(const QString& path, const QByteArray& cabecalho, Registros& dados, Registros& projecao);
 
-// Writes a complete file through a temporary file renamed over the target; false when any part
-// could not be written (the old file then stays as it was), with the reason in `motivo`.
+// Writes a complete file through a temporary file renamed over the target, aside under a window
+// whose "Cancelar" gives it up; false when any part could not be written or the writing was
+// cancelled (the old file then stays as it was), with the reason in `motivo` (empty: cancelled).
 bool GravarArquivo(const Layout& l, const QString& path, const QByteArray& cabecalho, const Registros& dados,
                    const Registros& projecao, QString* motivo = nullptr);
 bool GravarArquivoMelkon(const QString& path, const QByteArray& cabecalho, const Registros& dados,

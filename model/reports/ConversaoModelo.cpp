@@ -227,10 +227,12 @@ int converter(Formato f, CModelo& m, CDadosModelo& d, const QString& path, QStri
                                                 QStringLiteral("Modelos do Vantro (*.vtq)"), QStringLiteral("vtq"));
     if (destino.isEmpty() || !CVantroDoc::ArquivoLivre(destino))
         return 0;
-    if (!d.SalvarModelo(destino.toStdString(), true)) {
-        // The file was read whole: the save says why the model was not written, and the caller
-        // adds nothing about the file's format.
-        fw::AfxMessageBox(QString::fromStdWString(d.Erro.Texto), fw::MB_ICONEXCLAMATION);
+    if (!CVantroDoc::GravarModelo(d, destino)) {
+        // The file was read whole: the save says why the model was not written (nothing after
+        // "Cancelar", which left the file as it was), and the caller adds nothing about the
+        // file's format.
+        if (!d.Erro.Cancelado)
+            fw::AfxMessageBox(QString::fromStdWString(d.Erro.Texto), fw::MB_ICONEXCLAMATION);
         cancelado = 1;
         return 0;
     }

@@ -263,6 +263,8 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     if (GravarArquivo(L, path, h, dados, projecao, &motivo))
         return true;
     d.Erro.Texto = motivo.toStdWString();
+    // "Cancelar": the file was left as it was, which needs no word.
+    d.Erro.Cancelado = motivo.isEmpty();
     return false;
 }
 

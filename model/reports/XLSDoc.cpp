@@ -488,8 +488,8 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
                             QStringLiteral("Modelos do Vantro (*.vtq)"), QStringLiteral("vtq"));
     if (destino.isEmpty() || !CVantroDoc::ArquivoLivre(destino))
         return false;
-    if (!dados.SalvarModelo(destino.toStdString(), true)) {
-        if (!dados.Erro.Texto.empty())
+    if (!CVantroDoc::GravarModelo(dados, destino)) {
+        if (!dados.Erro.Cancelado && !dados.Erro.Texto.empty())
             fw::AfxMessageBox(QString::fromStdWString(dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
         return false;
     }

@@ -4,8 +4,8 @@
 
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgressDialog.h"
 #include "platform/files/Reason.h"
-#include "platform/files/Replace.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -579,7 +579,8 @@ bool CPlotvia::SaveToBitmapFile(const QString& path, int* error)
     buffer.open(QIODevice::WriteOnly);
     if (!QImageWriter(&buffer, "png").write(image))
         return fail(ENOMEM);
-    if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), png.constData(), std::size_t(png.size())))
+    // Written aside, the window answering: "Cancelar" leaves the old file (ECANCELED).
+    if (const int e = fw::writeBytesShown(QStringLiteral("Salvar gráfico"), path, png))
         return fail(e);
     return true;
 }
@@ -591,7 +592,7 @@ void CPlotvia::saveAs()
     if (path.isEmpty())
         return;
     int erro = 0;
-    if (!SaveToBitmapFile(path, &erro))
+    if (!SaveToBitmapFile(path, &erro) && erro != ECANCELED)
         fw::MessageBox(QStringLiteral("Não foi possível salvar a imagem em \"%1\": %2.")
                            .arg(QDir::toNativeSeparators(path), QString::fromStdString(files::reasonOf(erro))),
                        QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);

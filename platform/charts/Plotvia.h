@@ -123,8 +123,9 @@ public:
     bool Export_CopyToClipboardMetafile(bool withBitmap = true);
     bool Export_CopyToClipboardBitmap();
     // Writes the chart at its size as a PNG file, through a private file in the same folder put
-    // in place of the target, so a failed write leaves the old file. False on failure, with the
-    // system's error number in `error`.
+    // in place of the target, so a failed write leaves the old file; the writing waits aside under
+    // a window whose "Cancelar" gives it up. False on failure, with the system's error number in
+    // `error` (ECANCELED for "Cancelar").
     bool SaveToBitmapFile(const QString& path, int* error = nullptr);
 
     // ---- Reading back ----

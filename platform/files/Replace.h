@@ -802,14 +802,27 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             std::string old = written + ".old";
             std::error_code copyError;
             int keptError = 0;
+            bool linked = true;
             if (::link(target.c_str(), old.c_str()) != 0) {
                 keptError = errno;
+                linked = false;
                 if (!std::filesystem::copy_file(target, old, std::filesystem::copy_options::overwrite_existing, copyError)) {
                     ::unlink(old.c_str());
                     old.clear();
                     if (mustKeepOld)
                         return keptError;
                 }
+            }
+            // Another copy may have put its file under the name since it was judged (on a share
+            // that two computers lock apart no turn keeps it out, and a slow step leaves it time):
+            // the file kept is then that one, and it is judged again.
+            struct stat now;
+            if (linked ? ::lstat(old.c_str(), &now) != 0 : ::lstat(target.c_str(), &now) != 0)
+                now = {};
+            if (!(identityOf(now) == identityOf(st))) {
+                if (!old.empty())
+                    ::unlink(old.c_str());
+                continue;
             }
             if (old.empty() && !keep())
                 return ECANCELED;
@@ -953,6 +966,22 @@ inline int writeFile(const std::string& target, const std::function<int(int fd, 
         return e;
     }
     return replaceKeepingOld(tmp, resolved.string(), keep, turn);
+}
+
+// Writes the file `target` names as writeFile does, on a thread of its own (thr::waitAside): a file
+// on a share that stops answering holds that thread, and the job the caller works for (a progress
+// window's "Cancelar"), stopped meanwhile, gives the wait up (ECANCELED); the writing then ends
+// alone and leaves the old file as it was, or puts it back. `write` must own what it uses; `turn`
+// is held until the writing has ended. Returns 0, ECANCELED, or the errno of the step that failed.
+inline int writeFileAside(const std::string& target, std::function<int(int fd, const std::string& path)> write,
+                          std::shared_ptr<SaveTurn> turn = {})
+{
+    const auto result = std::make_shared<std::atomic<int>>(0);
+    if (!thr::waitAside([target, write = std::move(write), turn, result](const std::function<bool()>& keep) {
+            *result = writeFile(target, write, keep, turn.get());
+        }))
+        return ECANCELED;
+    return result->load();
 }
 
 // Writes `size` bytes as the file `target` names (see writeFile): 0 or the errno of what failed.

@@ -113,9 +113,11 @@ bool Document::OnSaveDocument(const QString& path)
     std::shared_ptr<files::SaveTurn> turn;
     if (!MayWriteOver(path, &turn))
         return false;
-    // Put in place only whole: a failed write leaves the old file, and the user hears why.
-    const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()),
-                                    turn.get());
+    // Put in place only whole, aside: a failed write leaves the old file, and the user hears why;
+    // "Cancelar" leaves it too (put back once the writing ends), with the edits still to be saved.
+    const int e = writeBytesShown(QStringLiteral("Salvar"), path, bytes, turn);
+    if (e == ECANCELED)
+        return false;
     const std::optional<files::Identity> written = turn->written();
     turn.reset();
     if (e) {
@@ -148,22 +150,22 @@ bool waitForLook(const QString& title, const QString& path, const std::atomic<in
                                              "o arquivo \"%1\" neste momento.\n"
                                              "Aguardando a vez desta gravação ...")
                                   .arg(name);
-    ProgressDialog progresso(title, modalParent());
-    progresso.label()->setText(checking);
-    progresso.reporter().setRange(0, 0);
-    progresso.setShowDelay(300);
-    bool ended = false;
-    progresso.runHere([&](ProgressReporter& reporter) {
-        int shown = files::SaveTurn::FileSystem;
-        ended = thr::waitAside(std::move(look), std::chrono::milliseconds::max(), [&] {
-            if (waiting && waiting->load() != shown) {
-                shown = waiting->load();
-                reporter.setText(shown == files::SaveTurn::OtherCopy ? otherCopy : checking);
-            }
-            return false;
-        });
+    int shown = files::SaveTurn::FileSystem;
+    return waitAsideShown(title, checking, std::move(look), [&](ProgressReporter& reporter) {
+        if (waiting && waiting->load() != shown) {
+            shown = waiting->load();
+            reporter.setText(shown == files::SaveTurn::OtherCopy ? otherCopy : checking);
+        }
     });
-    return ended;
+}
+
+// What a save given up while the folder did not answer tells: nothing was written.
+void tellFolderDidNotAnswer(const QString& path)
+{
+    AfxMessageBox(QStringLiteral("Não foi possível salvar o arquivo \"%1\": a pasta \"%2\" não respondeu.\n\n"
+                                 "Nada foi gravado: verifique a conexão com a pasta e salve de novo.")
+                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -220,10 +222,7 @@ bool Document::MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn
                                   .arg(name),
                               MB_OK | MB_ICONEXCLAMATION);
             else
-                AfxMessageBox(QStringLiteral("Não foi possível salvar o arquivo \"%1\": a pasta \"%2\" não respondeu.\n\n"
-                                             "Nada foi gravado: verifique a conexão com a pasta e salve de novo.")
-                                  .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
-                              MB_OK | MB_ICONEXCLAMATION);
+                tellFolderDidNotAnswer(path);
             return false;
         }
         std::shared_ptr<files::SaveTurn> taken = std::move(look->turn);
@@ -338,12 +337,17 @@ bool Document::DoFileSave()
 {
     if (m_strPathName.isEmpty())
         return DoSave(QString());
-    // A file that cannot be written asks for another name. Looked up for a quarter of a second at
-    // most: a share that does not answer is written to as it is, under the save's own window.
-    const bool readOnly =
-        askFileSystem([path = m_strPathName] { return files::markedReadOnly(QFile::encodeName(path).toStdString()); })
-            .value_or(false);
-    return DoSave(readOnly ? QString() : m_strPathName);
+    // A file that cannot be written asks for another name. Looked up as long as the folder takes to
+    // answer, the window answering: "Cancelar" gives the save up.
+    const auto readOnly = std::make_shared<std::atomic<bool>>(false);
+    if (!waitForLook(QStringLiteral("Salvar"), m_strPathName, nullptr,
+                     [readOnly, path = QFile::encodeName(m_strPathName).toStdString()](const std::function<bool()>&) {
+                         *readOnly = files::markedReadOnly(path);
+                     })) {
+        tellFolderDidNotAnswer(m_strPathName);
+        return false;
+    }
+    return DoSave(*readOnly ? QString() : m_strPathName);
 }
 
 bool Document::DoSave(const QString& path, bool replace)

@@ -4,11 +4,14 @@
 #include "Dialog.h"
 #include "Worker.h"
 
+#include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
@@ -299,6 +302,56 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
         app->endBusy();
     if (error)
         std::rethrow_exception(error);
+}
+
+namespace {
+
+// The window of a wait for the file system: no share of the work to show, and shown only once the
+// wait is long enough to be seen.
+void prepareWait(ProgressDialog& progress, const QString& text)
+{
+    progress.label()->setText(text);
+    progress.reporter().setRange(0, 0);
+    progress.setShowDelay(300);
+}
+
+} // namespace
+
+bool waitAsideShown(const QString& title, const QString& text, thr::AsideCall call,
+                    const std::function<void(ProgressReporter&)>& watch)
+{
+    ProgressDialog progress(title, modalParent());
+    prepareWait(progress, text);
+    bool ended = false;
+    // The wait's slices check the window's stop, which lets the window live meanwhile.
+    progress.runHere([&](ProgressReporter& reporter) {
+        ended = thr::waitAside(std::move(call), std::chrono::milliseconds::max(), [&] {
+            if (watch)
+                watch(reporter);
+            return false;
+        });
+    });
+    return ended;
+}
+
+int writeFileShown(const QString& title, const QString& path, std::function<int(int fd, const std::string& tmp)> write,
+                   std::shared_ptr<files::SaveTurn> turn)
+{
+    ProgressDialog progress(title, modalParent());
+    prepareWait(progress, QStringLiteral("Gravando o arquivo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()));
+    int e = 0;
+    progress.runHere([&](ProgressReporter&) {
+        e = files::writeFileAside(QFile::encodeName(path).toStdString(), std::move(write), std::move(turn));
+    });
+    return e;
+}
+
+int writeBytesShown(const QString& title, const QString& path, const QByteArray& bytes,
+                    std::shared_ptr<files::SaveTurn> turn)
+{
+    return writeFileShown(
+        title, path, [bytes](int fd, const std::string&) { return files::writeAll(fd, bytes.constData(), std::size_t(bytes.size())); },
+        std::move(turn));
 }
 
 QString jobRunningMessage(const QString& closing)

@@ -8,8 +8,16 @@
 #include <QMutex>
 #include <QString>
 
+#include "threads/Stop.h"
+
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <string>
+
+namespace files {
+class SaveTurn;
+}
 
 class QLabel;
 class QProgressBar;
@@ -127,6 +135,24 @@ private:
     int m_showDelay = 0;
     bool m_running = false;
 };
+
+// Runs `call` on a thread of its own (thr::waitAside), without a time limit, under a job window
+// titled `title` that shows `text` once the call has taken long enough to be seen: a share slow to
+// answer is waited for with the window answering, and "Cancelar" gives the wait up, the call left to
+// end alone (once it asked keep() and was told true, it is waited for to its end). `watch`, when
+// given, is called at each slice of the wait, on this thread. False when the wait was given up.
+bool waitAsideShown(const QString& title, const QString& text, thr::AsideCall call,
+                    const std::function<void(ProgressReporter&)>& watch = {});
+
+// Writes the file `path` (files::writeFileAside: a new file put in place of the old one only whole,
+// `write` owning what it uses, `turn` held to the end) under a job window titled `title`, as
+// waitAsideShown waits. 0, ECANCELED when "Cancelar" gave it up (the old file then stays, or is put
+// back once the writing ends), or the errno of the step that failed.
+int writeFileShown(const QString& title, const QString& path, std::function<int(int fd, const std::string& tmp)> write,
+                   std::shared_ptr<files::SaveTurn> turn = {});
+// The same for whole bytes.
+int writeBytesShown(const QString& title, const QString& path, const QByteArray& bytes,
+                    std::shared_ptr<files::SaveTurn> turn = {});
 
 // What a user who closes a window while a job runs is told: to wait for the job, or to stop it
 // with the button its window really has ("Cancelar", the training's "Finalizar"). `closing` ends

@@ -381,8 +381,14 @@ bool View::printPagePass(QPainter& painter, PrintInfo& info, ProgressReporter* j
         }
         info.m_nCurPage = page;
         OnPrepareDC(painter, &info);
-        if (!info.m_bContinuePrinting)
+        // A view that ends the run before its first page has nothing to print: the run is given
+        // up as a stopped one is (the printer prints nothing, a file keeps what it held, a preview
+        // closes).
+        if (!info.m_bContinuePrinting) {
+            if (first)
+                return false;
             break;
+        }
         if (!first)
             printer->newPage();
         first = false;

@@ -13,6 +13,7 @@
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
+#include "framework/ProgressDialog.h"
 #include "framework/ProgramFolder.h"
 #include "framework/StringTable.h"
 #include "grids/Mascaras.h"
@@ -21,7 +22,6 @@
 #include "platform/database/Connection.h"
 #include "platform/database/Error.h"
 #include "platform/files/Reason.h"
-#include "platform/files/Replace.h"
 #include "richtext/Placeholders.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -33,32 +33,42 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
 
 constexpr int IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO = 6348;
 
+// The window of the command's waits for the file system.
+const QString kTitulo = QStringLiteral("Laudo Completo");
+
 // The template is a small document; anything larger is not the shipped file.
 constexpr qint64 kMaxModelo = 16 * 1024 * 1024;
 
+// As the framework tells the file of an open window: a share slow to answer does not hold the window.
 bool MesmoArquivo(const QString& a, const QString& b)
 {
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    const QString ca = fa.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath() || (!ca.isEmpty() && ca == fb.canonicalFilePath());
+    return fw::normalizedPath(a) == fw::normalizedPath(b);
 }
 
 // An existing file that may not be replaced: a folder, or a folder that lets nothing be renamed
-// into it. (A file marked read-only is refused by the writing, with its reason.)
-bool NaoSubstituivel(const QString& path)
+// into it. (A file marked read-only is refused by the writing, with its reason.) Looked at aside,
+// as long as the folder takes to answer; nullopt when "Cancelar" gave the look up.
+std::optional<bool> NaoSubstituivel(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return false;
-    return info.isDir() || !QFileInfo(info.absolutePath()).isWritable();
+    const auto recusado = std::make_shared<std::atomic<bool>>(false);
+    if (!fw::waitAsideShown(kTitulo, QStringLiteral("Verificando o arquivo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()),
+                            [recusado, path](const std::function<bool()>&) {
+                                const QFileInfo info(path);
+                                if (info.exists() || info.isSymLink())
+                                    *recusado = info.isDir() || !QFileInfo(info.absolutePath()).isWritable();
+                            }))
+        return std::nullopt;
+    return recusado->load();
 }
 
 // The rich-text window that shows the file, if one does.
@@ -110,10 +120,11 @@ QByteArray LerModelo(const QString& modelo)
     return bytes.size() == origem.size() ? bytes : QByteArray();
 }
 
-// The report over the target through a private file in its folder: 0 or the errno of what failed.
+// The report over the target through a private file in its folder, aside, the window answering:
+// 0, ECANCELED ("Cancelar", the old file left), or the errno of what failed.
 int Gravar(const QString& destino, const QByteArray& bytes)
 {
-    return files::writeBytes(QFile::encodeName(destino).toStdString(), bytes.constData(), std::size_t(bytes.size()));
+    return fw::writeBytesShown(kTitulo, destino, bytes);
 }
 
 QString Texto(const std::optional<QVariant>& v)
@@ -436,7 +447,10 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
         sugerido.clear();
     }
 
-    if (NaoSubstituivel(destino)) {
+    const std::optional<bool> naoSubstituivel = NaoSubstituivel(destino);
+    if (!naoSubstituivel)
+        return; // "Cancelar": nothing written
+    if (*naoSubstituivel) {
         fw::MessageBox(QStringLiteral("Não foi possível excluir o arquivo!"));
         return;
     }
@@ -450,6 +464,8 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
         && !SalvarAlteracoesAntes(*aberto, destino))
         return;
     if (const int erro = Gravar(destino, relatorio)) {
+        if (erro == ECANCELED)
+            return; // "Cancelar": the old file stays
         fw::MessageBox(QStringLiteral("Não foi possível gravar o laudo em \"%1\": %2.")
                            .arg(QDir::toNativeSeparators(destino), QString::fromStdString(files::reasonOf(erro))),
                        QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);

@@ -30,8 +30,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -356,8 +360,36 @@ void CImageToolView::OnBeginPrinting(QPainter&, fw::PrintInfo& info)
     else if (CFotosDoc* f = fotos())
         pasta = f->estado().m_strPastaFotos;
     // Only a record of the job's own table: an Id kept from another list names another record.
-    m_Impressao.Iniciar(doc ? doc->m_strConnection : QString(), doc ? doc->IdSelecionado(m_Impressao.GetTpImovel()) : 0,
-                        pasta, info.m_bPreview);
+    const int tipo = m_Impressao.GetTpImovel();
+    const int id = doc ? doc->IdSelecionado(tipo) : 0;
+    m_bExclusaoAvisada = false;
+    // Deleted while the print dialog was open: its rows are not read (OnPrepareDC ends the run).
+    m_bRegistroExcluido = doc && !doc->RegistroGuardado(tipo, id);
+    if (m_bRegistroExcluido)
+        return;
+    m_Impressao.Iniciar(doc ? doc->m_strConnection : QString(), id, pasta, info.m_bPreview);
+}
+
+void CImageToolView::OnPrepareDC(QPainter& painter, fw::PrintInfo* info)
+{
+    fw::View::OnPrepareDC(painter, info);
+    auto* doc = qobject_cast<CQuoralDoc*>(GetDocument());
+    if (!info || !doc || info->m_nCurPage != info->GetFromPage())
+        return;
+    // Each pass of a preview shows the rows read as it began: a record deleted since is not shown.
+    const int tipo = m_Impressao.GetTpImovel();
+    const int id = doc->IdSelecionado(tipo);
+    if (!m_bRegistroExcluido && doc->RegistroGuardado(tipo, id))
+        return;
+    m_bRegistroExcluido = true;
+    info->m_bContinuePrinting = false;
+    if (std::exchange(m_bExclusaoAvisada, true))
+        return;
+    // Told as every command tells it, with the list read again: after the pass, which shows no box.
+    QTimer::singleShot(0, doc, [doc = QPointer<CQuoralDoc>(doc), tipo, id] {
+        if (doc)
+            doc->RegistroAindaExiste(tipo, id);
+    });
 }
 
 void CImageToolView::OnPrint(QPainter& painter, fw::PrintInfo& info)

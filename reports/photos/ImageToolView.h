@@ -62,6 +62,9 @@ public:
     // current type, filled from the record's rows. A preview keeps the rows until it closes.
     bool OnPreparePrinting(fw::PrintInfo& info) override;
     void OnBeginPrinting(QPainter& painter, fw::PrintInfo& info) override;
+    // A record another user deleted since the job began (or since the print dialog opened) ends
+    // the pass before its first page: nothing is printed, a preview closes, and the user is told.
+    void OnPrepareDC(QPainter& painter, fw::PrintInfo* info) override;
     void OnPrint(QPainter& painter, fw::PrintInfo& info) override;
     void OnEndPrinting(QPainter& painter, fw::PrintInfo& info) override;
     CLaudoImpressao& impressao() { return m_Impressao; }
@@ -84,4 +87,6 @@ private:
     bool m_bCarregando = false;
     kit::ThumbnailLoader* m_pCarga;
     CLaudoImpressao m_Impressao;
+    bool m_bRegistroExcluido = false; // the job's record was gone as the job began
+    bool m_bExclusaoAvisada = false;  // and the user has been told, once a job
 };

@@ -1,5 +1,5 @@
 // A share that answers some calls and not others: a FUSE file system served from a folder of the
-// test (every file and folder of the share is one there), whose server can be told to stop
+// test (every file and folder of the share is one there, named by its path as a server names it), whose server can be told to stop
 // answering the requests a rule picks (a RENAME, every WRITE under a folder, or everything from a
 // moment on). A request it does not answer waits until the share comes back (voltar(): the held
 // requests are answered, in order, and every later one is) or is let go (soltar(): each waits no
@@ -186,6 +186,7 @@ private:
         case FUSE_CREATE: extra = sizeof(fuse_create_in); break;
         case FUSE_RENAME: extra = sizeof(fuse_rename_in); break;
         case FUSE_RENAME2: extra = sizeof(fuse_rename2_in); break;
+        case FUSE_LINK: extra = sizeof(fuse_link_in); break;
         default: return m_caminhos[in->nodeid];
         }
         if (sizeof(fuse_in_header) + extra >= n)
@@ -435,6 +436,17 @@ private:
                 return responder(u, errno);
             renomear(de, para);
             return responder(u, 0);
+        }
+        case FUSE_LINK: {
+            // By the name the old node had: as a server that names files by path links what has
+            // that name now, which another computer may have replaced since this one looked.
+            const auto* l = reinterpret_cast<const fuse_link_in*>(corpo);
+            if (l->oldnodeid >= m_caminhos.size())
+                return responder(u, ESTALE);
+            const std::string caminho = filho(in->nodeid, corpo + sizeof(fuse_link_in));
+            if (::link(fundo(l->oldnodeid).c_str(), (m_fundo + "/" + caminho).c_str()) != 0)
+                return responder(u, errno);
+            return entrada(u, caminho);
         }
         case FUSE_STATFS: {
             struct statvfs s{};

@@ -3,10 +3,13 @@
 
 #include "DatabaseIds.h"
 
+#include "framework/Dialog.h"
 #include "platform/database/Recordset.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
 
 using namespace dbtest;
 
@@ -116,4 +119,68 @@ TEST_F(ShellDocument, MissingLookupTablesAreNamedInOneBox)
     EXPECT_EQ(doc->m_nIdEmpresa, 1);
     // The filter's choices come from the lists that did open.
     EXPECT_GT(doc->GetChildFrame()->m_pItemUF->GetConstraintCount(), 1);
+}
+
+namespace {
+
+// How many descriptors of this process are open on the file.
+int abertos(const QString& file)
+{
+    const QString alvo = QFileInfo(file).canonicalFilePath();
+    int n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget() == alvo ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// "Concectar a Banco de Dados" to another folder and back: one database window at a time, and the
+// file of the database left is closed in the process.
+TEST_F(ShellDocument, SwitchingTheDatabaseClosesTheOneLeft)
+{
+    const QString outra = dir.filePath(QStringLiteral("Outra/QuoralBR.db"));
+    QDir().mkpath(QFileInfo(outra).path());
+    ASSERT_TRUE(QFile::copy(dbPath, outra));
+    QFile::setPermissions(outra, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_NE(abrir(), nullptr);
+    const auto trocar = [&](const QString& banco) {
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("1365"))->setText(QFileInfo(banco).path());
+            static_cast<fw::Dialog*>(d)->SendCommand(fw::IDOK);
+        });
+        std::vector<CQuoralDoc*> bancos;
+        for (fw::Document* d : app->documents())
+            if (auto* q = qobject_cast<CQuoralDoc*>(d))
+                bancos.push_back(q);
+        ASSERT_EQ(bancos.size(), 1u);
+        bancos.front()->GetChildFrame()->SendCommand(dbid::ID_CONECTAR_BANCO_DADOS);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(hook.count(), 1);
+    };
+    const auto janelas = [&] {
+        int n = 0;
+        for (fw::Document* d : app->documents())
+            n += qobject_cast<CQuoralDoc*>(d) ? int(d->frames().size()) : 0;
+        return n;
+    };
+
+    trocar(outra);
+    EXPECT_EQ(app->m_strDBPath, outra);
+    EXPECT_EQ(janelas(), 1);
+    EXPECT_EQ(abertos(outra), 1);
+
+    trocar(dbPath);
+    EXPECT_EQ(janelas(), 1);
+    EXPECT_EQ(main->findChild<QMdiArea*>()->subWindowList().size(), 1);
+    EXPECT_EQ(abertos(outra), 0);
+    CQuoralDoc* doc = nullptr;
+    for (fw::Document* d : app->documents())
+        if (auto* q = qobject_cast<CQuoralDoc*>(d))
+            doc = q;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(QFileInfo(doc->m_pConnection->path()).canonicalFilePath(), QFileInfo(dbPath).canonicalFilePath());
+    for (const auto& call : boxes.calls())
+        ADD_FAILURE() << call.text;
 }

@@ -110,6 +110,27 @@ TEST_F(ShareSave, SalvarOfAModelWhoseShareStopsAnsweringTheWriting)
     comandoComVigia(doc, fw::ID_FILE_SAVE, [&] { share.soltar(); });
 }
 
+// An export to a share that has stopped answering: the look at the target named waits in
+// "Exportar modelo", whose "Cancelar" ends the command; nothing is exported and nothing is told.
+TEST_F(ShareSave, AnExportsLookAtATargetOnASilentShareEndsAtCancelar)
+{
+    ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    int exportados = 0;
+    registrar(modeldoc::ExportarExcel, [&exportados](CDadosModelo&, const QString&) {
+        ++exportados;
+        return true;
+    });
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    files.answer(dir.filePath(QStringLiteral("share/relatorio.xlsx")));
+    share.calarTudo();
+    comandoComVigia(doc, 34113, [&] { share.soltar(); }, QStringLiteral("Exportar modelo"));
+    EXPECT_EQ(exportados, 0);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
+}
+
 // The share answers everything but the removal of the old file's second name, the save's last step:
 // the save does not wait for it (the new model is in place), and the second name goes once the
 // share answers again.

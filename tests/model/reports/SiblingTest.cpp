@@ -19,6 +19,8 @@
 #include "model/doc/ModelWindows.h"
 #include "platform/spreadsheet/Package.h"
 #include "support/TmpDirAs.h"
+#include "support/CancelarJanela.h"
+#include "support/ShareCalada.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -295,6 +298,69 @@ TEST_F(SiblingConversionTest, SiblingFilesBecomeModels)
         const bool bravel = QByteArray(c.arquivo).startsWith("bravel54");
         ASSERT_EQ(d.LinhasProjecao.size(), 1u);
         EXPECT_EQ(d.LinhasProjecao[0]->Valores[0], bravel ? 0.0 : 1000.0);
+    }
+}
+
+// A sibling export and a conversion into a model, written to a share that stops answering at the
+// flush: the window of the writing shows while the share is silent, and its "Cancelar" ends the
+// command without a word; once the share answers again and the writing given up has ended, the
+// old file is whole, and a new one is not there.
+TEST_F(SiblingConversionTest, CancelarOfAWriteTheShareHoldsKeepsTheOldFile)
+{
+    const QString fundo = dir.filePath(QStringLiteral("fundo"));
+    ShareCalada share(dir.filePath(QStringLiteral("share")), fundo);
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    CModelo m;
+    CDadosModelo d(engine.get());
+    montar(m, d);
+    const struct {
+        const char* what;
+        QString janela;
+        QString arquivo;
+        bool existe; // an old file to be kept
+        std::function<bool(const QString&)> comando;
+    } cases[] = {
+        {"the Melkon export", QStringLiteral("Exportar modelo"), QStringLiteral("m.mlk"), true,
+         [&](const QString& path) {
+             const bool ok = exportador(true)(m, d, path, std::vector<int>(6, -1));
+             EXPECT_TRUE(ok || d.Erro.Cancelado) << QString::fromStdWString(d.Erro.Texto).toStdString();
+             return ok;
+         }},
+        {"a Melkon file converted", QStringLiteral("Salvar modelo"), QStringLiteral("casa.vtq"), false,
+         [&](const QString& path) {
+             boxes.answer(fw::IDYES);
+             return !converter(QStringLiteral("casa.mlk"), path).isEmpty();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        for (const QString& f : QDir(fundo).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(fundo).filePath(f));
+        if (c.existe) {
+            QFile f(QDir(fundo).filePath(c.arquivo));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("antigo") == 6);
+        }
+        share.calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_FSYNC; });
+        bool escrito = true;
+        const quoraltest::Cancelado r = quoraltest::cancelarJanela(
+            c.janela, [&] { escrito = c.comando(dir.filePath(QStringLiteral("share/")) + c.arquivo); }, [&] { share.voltar(); });
+        EXPECT_TRUE(r.cancelado) << "no window answered while the share was silent";
+        EXPECT_FALSE(r.peloPrazo) << "the command waited for the share after Cancelar";
+        EXPECT_FALSE(escrito);
+        // The conversion asks first whether to convert; nothing after it.
+        for (size_t i = c.existe ? 0 : 1; i < boxes.calls().size(); ++i)
+            ADD_FAILURE() << boxes.calls()[i].text.toStdString();
+        const QStringList esperado = c.existe ? QStringList{c.arquivo} : QStringList();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(fundo).entryList(QDir::Files | QDir::Hidden) == esperado; },
+                                    quoraltest::limiteMs(5000)))
+            << QDir(fundo).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+        if (c.existe) {
+            QFile f(QDir(fundo).filePath(c.arquivo));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+        }
     }
 }
 

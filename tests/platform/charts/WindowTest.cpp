@@ -6,6 +6,8 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "platform/files/Reason.h"
+#include "support/CancelarJanela.h"
+#include "support/ShareCalada.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +16,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -77,6 +80,44 @@ TEST(ChartsWindow, StripSavesThePictureWhereTheUserChose)
     buttons[1]->click();
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Não foi possível salvar")));
+}
+
+// "Salvar imagem…" to a share that stops answering at the flush of the new picture: the window
+// "Salvar gráfico" shows while the share is silent, and its "Cancelar" ends the command without a
+// word; once the share answers again and the writing given up has ended, the old picture is whole.
+TEST(ChartsWindow, CancelarOfASaveTheShareHoldsKeepsTheOldPicture)
+{
+    QTemporaryDir dir;
+    const QString fundo = dir.filePath(QStringLiteral("fundo"));
+    ShareCalada share(dir.filePath(QStringLiteral("share")), fundo);
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    {
+        QFile old(QDir(fundo).filePath(QStringLiteral("grafico.png")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("the old picture") == 15);
+    }
+    QWidget view;
+    CPlotvia chart;
+    chart.Create(&view, QRect(0, 30, 300, 200), 6061);
+    fw::FileDialogResponder files;
+    files.answer(dir.filePath(QStringLiteral("share/grafico.png")));
+    fw::MessageBoxResponder boxes;
+    share.calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_FSYNC; });
+    auto buttons = chart.GetStrip()->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    const quoraltest::Cancelado r = quoraltest::cancelarJanela(
+        QStringLiteral("Salvar gráfico"), [&] { buttons[1]->click(); }, [&] { share.voltar(); });
+    EXPECT_TRUE(r.cancelado) << "no \"Salvar gráfico\" window answered while the share was silent";
+    EXPECT_FALSE(r.peloPrazo) << "the command waited for the share after Cancelar";
+    EXPECT_GT(share.retidos(), 0);
+    for (const auto& call : boxes.calls())
+        ADD_FAILURE() << call.text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QDir(fundo).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("grafico.png")}; },
+        quoraltest::limiteMs(5000)));
+    QFile old(QDir(fundo).filePath(QStringLiteral("grafico.png")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old picture"));
 }
 
 TEST(ChartsWindow, FollowsTheLooksOnScreenAndDrawsOnWhitePaper)

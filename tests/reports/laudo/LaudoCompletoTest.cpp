@@ -16,8 +16,10 @@
 #include "richtext/Editor.h"
 #include "richtext/RtfReader.h"
 #include "grids/Mascaras.h"
+#include "support/CancelarJanela.h"
 #include "support/DiskFaults.h"
 #include "support/Screenshot.h"
+#include "support/ShareCalada.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -591,5 +593,51 @@ TEST_F(LaudoCompleto, ADatabaseTheUserMayOnlyReadGivesItsReport)
         EXPECT_TRUE(Ler(destino).startsWith("{\\rtf"));
         doc->OnCloseDocument();
         settle();
+    }
+}
+
+// The report named on a share that stops answering, at the look at the file named or at the flush
+// of the new file: the window "Laudo Completo" shows while the share is silent, and its
+// "Cancelar" ends the command without a word and without a window; once the share answers again
+// and the writing given up has ended, the old file is whole and nothing is left beside it.
+TEST_F(LaudoCompleto, CancelarOfAReportTheShareHoldsLeavesTheOldFile)
+{
+    const QString fundo = dir.filePath(QStringLiteral("fundo"));
+    ShareCalada share(dir.filePath(QStringLiteral("share")), fundo);
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    inserir(1);
+    CQuoralDoc* doc = abrirSelecionando(0);
+    const QString destino = dir.filePath(QStringLiteral("share/laudo.rtf"));
+    const struct {
+        const char* step;
+        ShareCalada::Regra regra;
+    } cases[] = {
+        {"the look at the file", [](const ShareCalada::Pedido&) { return true; }},
+        {"the flush", [](const ShareCalada::Pedido& p) { return p.opcode == FUSE_FSYNC; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        {
+            QFile f(QDir(fundo).filePath(QStringLiteral("laudo.rtf")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("antigo") == 6);
+        }
+        boxes.clear();
+        doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+        files.answer(destino);
+        share.calar(c.regra);
+        const quoraltest::Cancelado r = quoraltest::cancelarJanela(
+            QStringLiteral("Laudo Completo"), [&] { main->SendCommand(414); }, [&] { share.voltar(); });
+        settle();
+        EXPECT_TRUE(r.cancelado) << "no \"Laudo Completo\" window answered while the share was silent";
+        EXPECT_FALSE(r.peloPrazo) << "the command waited for the share after Cancelar";
+        EXPECT_EQ(relatorioAberto(), nullptr);
+        for (const auto& call : boxes.calls())
+            ADD_FAILURE() << call.text;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QDir(fundo).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("laudo.rtf")}; },
+            quoraltest::limiteMs(5000)))
+            << QDir(fundo).entryList(QDir::Files | QDir::Hidden).join(u' ');
+        EXPECT_EQ(Ler(QDir(fundo).filePath(QStringLiteral("laudo.rtf"))), "antigo");
     }
 }

@@ -268,3 +268,69 @@ TEST_F(LaudoPrintWindow, AnotherTypesListPrintsNoRecordOfTheOldSelection)
     for (const auto& call : boxes.calls())
         ADD_FAILURE() << call.text;
 }
+
+// A record another user deleted while the print dialog was open, or while its preview is open:
+// nothing of it is printed, the preview closes instead of showing it again, and the user is told
+// once that it no longer exists, as every command tells it.
+TEST_F(LaudoPrintWindow, ARecordDeletedWhileItsJobWaitsIsToldAndNotPrinted)
+{
+    inserirImprimivel(1, QStringLiteral("Banco"));
+    CImageToolView* pane = abrirComRegistro(1);
+    ASSERT_TRUE(pane);
+    CLaudoImpressao& job = pane->impressao();
+    const auto excluir = [&] {
+        const int id = doc->IdSelecionado(1);
+        EXPECT_GT(id, 0);
+        conn.execute(QStringLiteral("DELETE FROM TAB_Apartamentos WHERE Id = ?"), {id});
+        return id;
+    };
+    const auto textos = [&] {
+        QStringList t;
+        for (const auto& call : boxes.calls())
+            t << call.text;
+        return t;
+    };
+
+    int id = 0;
+    {
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            if (qobject_cast<QPrintDialog*>(d))
+                id = excluir();
+            d->accept();
+        });
+        main->SendCommand(fw::ID_FILE_PRINT);
+        settle();
+        EXPECT_EQ(hook.count(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(pdf)) << "the deleted record was printed";
+    EXPECT_EQ(textos(), QStringList{CQuoralDoc::TextoRegistrosExcluidos({id})});
+
+    // The other record, chosen in the list read again, deleted while its preview shows it.
+    boxes.clear();
+    ASSERT_EQ(lista(doc).GetRows()->GetCount(), 1);
+    lista(doc).GetRows()->GetAt(0)->SetSelected(true);
+    doc->GetReportView()->ExibirDadosRegistro(0);
+    doc->GetChildFrame()->SetActiveView(pane);
+    QString mostrado;
+    bool fechou = false;
+    {
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            auto* widget = d->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(widget, nullptr);
+            mostrado = Requerente(job);
+            id = excluir();
+            widget->updatePreview();
+            QCoreApplication::processEvents();
+            fechou = !d->isVisible();
+            if (!fechou)
+                d->reject();
+        });
+        main->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+        settle();
+        EXPECT_EQ(hook.count(), 1);
+    }
+    EXPECT_EQ(mostrado, QStringLiteral("Banco"));
+    EXPECT_TRUE(fechou) << "the preview went on showing the deleted record";
+    EXPECT_EQ(textos(), QStringList{CQuoralDoc::TextoRegistrosExcluidos({id})});
+    EXPECT_EQ(lista(doc).GetRows()->GetCount(), 0);
+}
