@@ -465,9 +465,21 @@ void CResultados::MostrarModelo(int a)
                                : preparada && !noDominio
                                    ? QStringLiteral("A estimativa deste item não pode ser representada na escala da variável dependente.")
                                    : QString::fromUtf8(TextoIndefinicao(Indefinicao::NaoFinito));
+        QString dicas[] = {porque, porque, porque, porque, porque, porque};
+        if (finito) {
+            // An open side, and the shares blank for want of it, say so in full in their tips
+            // (the column may cut the words).
+            const QString semSuperior = QString::fromUtf8(TextoSemLimite(abertoSuperior));
+            const QString semInferior = QString::fromUtf8(TextoSemLimite(abertoInferior));
+            dicas[decrescente ? 2 : 1] = semSuperior;
+            dicas[decrescente ? 1 : 2] = semInferior;
+            dicas[3] = semSuperior.isEmpty() ? semInferior : semSuperior;
+            dicas[4] = semSuperior;
+            dicas[5] = semInferior;
+        }
         for (int c = 0; c < 6; ++c) {
             item->setText(c + 1, textos[c]);
-            item->setToolTip(c + 1, porque);
+            item->setToolTip(c + 1, dicas[c]);
         }
     }
 }

@@ -272,6 +272,34 @@ TEST_F(ModelFitResultados, EstimateFiguresWithoutValueSayWhyAndKeepTheirSign)
     quoraltest::screenshot(dlg.get(), QStringLiteral("Resultados_sem_estimativa"));
 }
 
+// A 1/y² model whose interval reaches below 0 on its own scale: the price has no upper bound there.
+// The open side and the shares left blank for want of it say so in their tips, in full.
+TEST_F(ModelFitResultados, AnOpenSideAndTheSharesItLeavesBlankSayWhy)
+{
+    CModeloResultados& r = m.Resultados;
+    r.Transformacoes(2, 2) = 6;
+    r.b.col(2) << 0.0, 0.0, 1e-6;  // 1/price² = 1e-6: a price of 1.000
+    r.DesvioPadraoReg(2, 0) = 1e-5;
+    auto dlg = abrir();
+    dlg->MostrarModelo(2);
+    QTreeWidgetItem* item = dlg->Itens()->topLevelItem(0);
+    ASSERT_NE(item, nullptr);
+    const QString aberto = QStringLiteral("sem limite superior nesta transformação");
+    EXPECT_NEAR(numero(item->text(1)), 1000.0, 0.01);
+    EXPECT_EQ(item->text(2), aberto);
+    EXPECT_GT(numero(item->text(3)), 0.0);
+    EXPECT_LT(numero(item->text(3)), 1000.0);
+    EXPECT_EQ(item->toolTip(2), aberto);
+    EXPECT_TRUE(item->toolTip(3).isEmpty());
+    // %Amp. and the share of the open side are blank with the reason; the other share has a value.
+    for (int c : {4, 6}) {
+        EXPECT_TRUE(item->text(c).isEmpty()) << c;
+        EXPECT_EQ(item->toolTip(c), aberto) << c;
+    }
+    EXPECT_GT(numero(item->text(5)), 0.0);
+    EXPECT_TRUE(item->toolTip(5).isEmpty());
+}
+
 // An item nobody filled in shows blank; an item whose value the model cannot give (ln(y) of a
 // huge area overflows) shows "Erro"; a filled item beside them keeps its value.
 TEST_F(ModelFitResultados, AnEmptyItemIsBlankAndAValueThatIsNoNumberIsErro)
