@@ -146,7 +146,10 @@ TEST_F(ShellDocument, SwitchingTheDatabaseClosesTheOneLeft)
     ASSERT_NE(abrir(), nullptr);
     const auto trocar = [&](const QString& banco) {
         fw::ModalDialogHook hook([&](QDialog* d) {
+            // Each database with the photo folder beside it: a folder that served the other one
+            // would be asked about.
             d->findChild<QLineEdit*>(QStringLiteral("1365"))->setText(QFileInfo(banco).path());
+            d->findChild<QLineEdit*>(QStringLiteral("1022"))->setText(QFileInfo(banco).path() + QStringLiteral("/Fotos"));
             static_cast<fw::Dialog*>(d)->SendCommand(fw::IDOK);
         });
         std::vector<CQuoralDoc*> bancos;
