@@ -1427,6 +1427,10 @@ void Explorer::checkFitted(QWidget* top)
         const QString table = doc ? CConsultaImovel::Tabela(view->GetTpImovel()) : QString();
         if (!view->isVisible() || !m || m->rowCount() == 0 || table.isEmpty() || doc->m_strConnection.isEmpty())
             continue;
+        // A record form open over the list saves its rows as it goes; the list reads them again
+        // when the form closes, so while a modal window keeps it from the user it is not judged.
+        if (blocked(view->window()))
+            continue;
         const QHash<QString, int> columns = columnsOf(m);
         const int idColumn = columns.value(QStringLiteral("Id"), -1);
         const int row = m_labelCell[view]++ % m->rowCount();
