@@ -1,7 +1,9 @@
 #include "FoldersDlg.h"
 
 #include "QuoralApp.h"
+#include "QuoralDoc.h"
 
+#include "platform/database/Connection.h"
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
 #include "widgets/BrowseEdit.h"
@@ -43,6 +45,29 @@ bool sameFolder(const QString& a, const QString& b)
         return canonical.isEmpty() ? QDir::cleanPath(QDir(f).absolutePath()) : canonical;
     };
     return real(a) == real(b);
+}
+
+// Whether the database file names a photo the folder holds: the folder already serves that
+// database (shared by an earlier answer), and a folder offered now would hide its photos.
+bool namesPhotoIn(const QString& database, const QString& folder)
+{
+    if (!QFileInfo::exists(database))
+        return false;
+    try {
+        sql::Connection conn;
+        conn.Open(ConnectionStringFor(database, false));
+        sql::Statement st = conn.prepare(
+            QStringLiteral("SELECT Foto1_Loc, Foto2_Loc, Foto3_Loc, Foto4_Loc FROM TabAux_Vistoria "
+                           "WHERE COALESCE(Foto1_Loc, Foto2_Loc, Foto3_Loc, Foto4_Loc, '') <> '' LIMIT 50"));
+        const QDir pasta(folder);
+        while (st.step())
+            for (int c = 0; c < 4; ++c)
+                if (!st.isNull(c) && !st.value(c).toString().isEmpty()
+                    && QFileInfo::exists(pasta.filePath(QFileInfo(st.value(c).toString()).fileName())))
+                    return true;
+    } catch (const std::exception&) {
+    }
+    return false;
 }
 
 } // namespace
@@ -127,7 +152,7 @@ void CFoldersDlg::OnOK()
     if (!m_dadosAntes.isEmpty() && !m_fotosAntes.isEmpty() && !sameFolder(dadosFolder, m_dadosAntes)
         && sameFolder(fotosFolder, m_fotosAntes)) {
         const QString aoLado = dadosFolder + QStringLiteral("Fotos/");
-        if (!sameFolder(aoLado, fotosFolder)) {
+        if (!sameFolder(aoLado, fotosFolder) && !namesPhotoIn(dadosFolder + kDatabaseName, fotosFolder)) {
             const QString texto =
                 QStringLiteral("A pasta de fotos \"%1\" guarda as fotos do banco de dados \"%2\". Dois bancos de dados "
                                "numa mesma pasta de fotos misturam as fotos de seus registros.\n\nUsar a pasta de fotos "

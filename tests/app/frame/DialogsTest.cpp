@@ -3,10 +3,12 @@
 #include "AboutDlg.h"
 #include "FoldersDlg.h"
 #include "QuoralApp.h"
+#include "QuoralDoc.h"
 #include "SplashWnd.h"
 
 #include "support/AppFixture.h"
 
+#include "platform/database/Connection.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgramFolder.h"
@@ -129,7 +131,21 @@ TEST_F(ShellDialogs, FoldersDialogOffersAPhotoFolderOfItsOwnToANewDatabase)
         QString fotosDepois;
     };
     const QString novo = root + QStringLiteral("/novo");
+    // A database whose inspection names a photo the folder holds: the folder serves it already
+    // (shared by an earlier "Não"), and a new folder would hide its photos.
+    const QString servido = root + QStringLiteral("/servido");
+    ASSERT_TRUE(QDir().mkpath(servido));
+    ASSERT_TRUE(QFile::copy(CQuoralApp::ShippedDatabasePath(), servido + QStringLiteral("/QuoralBR.db")));
+    QFile::setPermissions(servido + QStringLiteral("/QuoralBR.db"), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        sql::Connection conn;
+        conn.Open(ConnectionStringFor(servido + QStringLiteral("/QuoralBR.db"), false));
+        conn.execute(QStringLiteral("INSERT INTO TabAux_Vistoria (Foto1_Loc) VALUES ('7_Apto_F1.jpg')"));
+        QFile foto(fotosAntigas + QStringLiteral("/7_Apto_F1.jpg"));
+        ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
+    }
     const Case cases[] = {
+        {"kept, the folder already serving the new one", servido, fotosAntigas, 0, fw::IDOK, fotosAntigas + u'/'},
         {"kept, beside the new one", novo, fotosAntigas + u'/', fw::IDYES, fw::IDOK, novo + QStringLiteral("/Fotos/")},
         {"kept, shared on purpose", novo, fotosAntigas, fw::IDNO, fw::IDOK, fotosAntigas + u'/'},
         {"kept, cancelled", novo, fotosAntigas, fw::IDCANCEL, fw::IDCANCEL, QString()},
