@@ -3,6 +3,7 @@
 #include "FormsFixture.h"
 
 #include "platform/database/Types.h"
+#include "support/Espera.h"
 #include "support/TextFit.h"
 #include "reports/photos/FotoEscolherDlg.h"
 #include "widgets/PhotoButton.h"
@@ -384,7 +385,7 @@ TEST_F(FormsPages, AStoredPhotoThatCannotBeShownLeavesItsFrameWhite)
         EXPECT_EQ(QDir::cleanPath(pagina.photoButton(p)->GetPhotoPath()), QDir::cleanPath(esperados[p - 1])) << p;
     EXPECT_EQ(pagina.positionText(1), QStringLiteral("sumiu.jpg"));
     for (int p = 1; p <= 4; ++p)
-        QTRY_VERIFY_WITH_TIMEOUT(!pagina.photoButton(p)->IsLoading(), quoraltest::limiteMs(5000));
+        ASSERT_TRUE(quoraltest::ateQue([&] { return !pagina.photoButton(p)->IsLoading(); }));
     quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_fotos_sem_arquivo"));
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_EQ(vistoria("Foto1_Loc", m_ids[0]).toString(), QStringLiteral("sumiu.jpg"));

@@ -4,6 +4,7 @@
 // saved may be written over, emptied or removed unseen.
 #include "FormsFixture.h"
 
+#include "support/Espera.h"
 #include "support/OtherCopy.h"
 #include "support/Prazo.h"
 #include "widgets/PhotoButton.h"
@@ -110,8 +111,8 @@ protected:
         open(m_ids[0]);
         tab(5);
         // The file the user sees is known once its thumbnail shows.
-        QTRY_COMPARE_WITH_TIMEOUT(form->paginaVistoria().photoButton(1)->GetPhotoPath(), m_fotos + nome(),
-                                  quoraltest::limiteMs(5000));
+        quoraltest::ateQue([&] { return form->paginaVistoria().photoButton(1)->GetPhotoPath() == m_fotos + nome(); });
+        ASSERT_EQ(form->paginaVistoria().photoButton(1)->GetPhotoPath(), m_fotos + nome());
         std::vector<std::string> passo{"photo", m_path.toStdString(), m_fotos.toStdString(), "1", std::to_string(m_ids[0]), "1"};
         passo.insert(passo.end(), outra.begin(), outra.end());
         const OtherCopy::Result other = OtherCopy::run(passo);

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "support/Espera.h"
 #include "support/ProgressProperty.h"
 #include "support/Screenshot.h"
 
@@ -296,10 +297,11 @@ TEST_F(ServicesTest, TheFileDialogListsItsFilesInPortuguese)
         auto celula = [&](const QString& path, int coluna) {
             return dialogo->proxyModel()->mapFromSource(fs->index(path, coluna)).data().toString();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(celula(antigo, 3), QStringLiteral("03/12/2025 09:05"), quoraltest::limiteMs(5000));
+        quoraltest::ateQue([&] { return celula(antigo, 3) == QStringLiteral("03/12/2025 09:05"); });
+        ASSERT_EQ(celula(antigo, 3), QStringLiteral("03/12/2025 09:05"));
         EXPECT_EQ(celula(novo, 3), QStringLiteral("14/01/2026 17:30"));
-        QTRY_COMPARE_WITH_TIMEOUT(celula(dir.filePath(QStringLiteral("laudos")), 2), QStringLiteral("Pasta"),
-                                  quoraltest::limiteMs(5000));
+        quoraltest::ateQue([&] { return celula(dir.filePath(QStringLiteral("laudos")), 2) == QStringLiteral("Pasta"); });
+        ASSERT_EQ(celula(dir.filePath(QStringLiteral("laudos")), 2), QStringLiteral("Pasta"));
         EXPECT_EQ(celula(antigo, 2), QStringLiteral("Arquivo XLSX"));
         EXPECT_EQ(celula(antigo, 1), QStringLiteral("2,00 KiB"));
         QStringList titulos;
@@ -315,7 +317,7 @@ TEST_F(ServicesTest, TheFileDialogListsItsFilesInPortuguese)
         lista->sortByColumn(3, Qt::DescendingOrder);
         QStringList nomes;
         const QModelIndex raiz = lista->rootIndex();
-        QTRY_VERIFY_WITH_TIMEOUT(modelo->rowCount(raiz) >= 3, quoraltest::limiteMs(5000));
+        ASSERT_TRUE(quoraltest::ateQue([&] { return modelo->rowCount(raiz) >= 3; }));
         for (int r = 0; r < modelo->rowCount(raiz); ++r)
             if (!fs->isDir(dialogo->proxyModel()->mapToSource(modelo->index(r, 0, raiz))))
                 nomes << modelo->index(r, 0, raiz).data().toString();

@@ -4,6 +4,7 @@
 
 #include "widgets/PhotoButton.h"
 #include "widgets/Thumbnail.h"
+#include "support/Espera.h"
 #include "support/Prazo.h"
 #include "support/Tarefas.h"
 
@@ -257,7 +258,7 @@ TEST_F(KitControlsPhotoButton, Screenshot)
     window.resize(700, 160);
     window.show();
     for (kit::PhotoButton* b : buttons)
-        QTRY_VERIFY_WITH_TIMEOUT(!b->IsLoading(), quoraltest::limiteMs(5000));
+        ASSERT_TRUE(quoraltest::ateQue([&] { return !b->IsLoading(); }));
     quoraltest::screenshot(&window, QStringLiteral("kit-controls-photos"));
 }
 

@@ -1,6 +1,7 @@
 // The folder tree, file list and path buttons over one file system model, on a real folder tree.
 #include "ControlsFixture.h"
 
+#include "support/Espera.h"
 #include "support/ModelTester.h"
 #include "widgets/FileList.h"
 #include "widgets/FolderTree.h"
@@ -46,7 +47,8 @@ protected:
     // Waits until the list shows the folder with its entries loaded.
     static void waitForRows(kit::FileList& list, int rows)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(list.model()->rowCount(list.rootIndex()), rows, quoraltest::limiteMs(5000));
+        quoraltest::ateQue([&] { return list.model()->rowCount(list.rootIndex()) == rows; });
+        ASSERT_EQ(list.model()->rowCount(list.rootIndex()), rows);
     }
 
     QString root, planilhas, sub, outra;
@@ -73,9 +75,10 @@ TEST_F(KitControlsShell, ListShowsAFolderOpensFoldersAndReportsSelectionsInListO
     ASSERT_TRUE(list.DisplayFolder(planilhas + QStringLiteral("/")));
     EXPECT_EQ(list.GetCurrentFolder(), planilhas);
     // Folders first, then files by name (the model sorts once the folder has loaded).
-    QTRY_COMPARE_WITH_TIMEOUT(names(list), (QStringList{QStringLiteral("Sub"), QStringLiteral("a.xlsx"),
-                                                        QStringLiteral("b.ods"), QStringLiteral("notas.txt")}),
-                              quoraltest::limiteMs(5000));
+    const QStringList esperados{QStringLiteral("Sub"), QStringLiteral("a.xlsx"), QStringLiteral("b.ods"),
+                                QStringLiteral("notas.txt")};
+    quoraltest::ateQue([&] { return names(list) == esperados; });
+    ASSERT_EQ(names(list), esperados);
 
     // Picked from the bottom up, reported top down.
     auto* sel = list.selectionModel();
@@ -97,11 +100,13 @@ TEST_F(KitControlsShell, ListShowsAFolderOpensFoldersAndReportsSelectionsInListO
     // The folders-only model under the same folder; outside the root folder, only the way to it.
     auto* folders = browser.folderModel();
     const QModelIndex pf = folders->mapFromSource(browser.model()->index(planilhas));
-    QTRY_COMPARE_WITH_TIMEOUT(folders->rowCount(pf), 1, quoraltest::limiteMs(5000));
+    quoraltest::ateQue([&] { return folders->rowCount(pf) == 1; });
+    ASSERT_EQ(folders->rowCount(pf), 1);
     EXPECT_EQ(folders->columnCount(pf), 1);
     const QModelIndex above = folders->mapFromSource(browser.model()->index(QFileInfo(root).path()));
     ASSERT_TRUE(above.isValid());
-    QTRY_COMPARE_WITH_TIMEOUT(folders->rowCount(above), 1, quoraltest::limiteMs(5000));
+    quoraltest::ateQue([&] { return folders->rowCount(above) == 1; });
+    ASSERT_EQ(folders->rowCount(above), 1);
     EXPECT_EQ(folders->index(0, 0, above).data().toString(), QFileInfo(root).fileName());
 }
 

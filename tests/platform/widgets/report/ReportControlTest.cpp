@@ -5,6 +5,7 @@
 
 #include "widgets/ListHeader.h"
 #include "widgets/ReportFieldChooser.h"
+#include "support/Espera.h"
 #include "support/Prazo.h"
 
 #include <QApplication>
@@ -279,7 +280,7 @@ TEST_F(KitReportControl, ItemChangesShowByThemselves)
     t->SetValue(9.5);
     t->SetBold(true);
     EXPECT_EQ(changed.count(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(changed.count() == 1, quoraltest::limiteMs(5000));
+    ASSERT_TRUE(quoraltest::ateQue([&] { return changed.count() == 1; }));
     EXPECT_EQ(c->bodyModel()->index(0, 5).data().toString(), QStringLiteral("9,50"));
     EXPECT_TRUE(c->bodyModel()->index(0, 5).data(Qt::FontRole).value<QFont>().bold());
     // Significance 35% is red, 30% exactly keeps the palette's colour; both are bold.
@@ -292,13 +293,15 @@ TEST_F(KitReportControl, ItemChangesShowByThemselves)
     t->SetCaption(QStringLiteral("n/d"));
     t->SetTooltip(QStringLiteral("sem valor"));
     t->SetBackgroundColor(QColor(255, 255, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(cell.data().toString(), QStringLiteral("n/d"), quoraltest::limiteMs(5000));
+    quoraltest::ateQue([&] { return cell.data().toString() == QStringLiteral("n/d"); });
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("n/d"));
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("sem valor"));
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
     t->SetCaption(QString());
     t->SetTooltip(QString());
     t->SetBackgroundColor(QColor());
-    QTRY_COMPARE_WITH_TIMEOUT(cell.data().toString(), QStringLiteral("9,50"), quoraltest::limiteMs(5000));
+    quoraltest::ateQue([&] { return cell.data().toString() == QStringLiteral("9,50"); });
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("9,50"));
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("9,50"));
     EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(t->GetCaptionText().isEmpty());
@@ -326,7 +329,7 @@ TEST_F(KitReportControl, ColumnSizing)
     c->GetReportHeader()->SetAutoColumnSizing(false);
     c->GetColumns()->GetAt(1)->SetWidth(900);
     EXPECT_EQ(h->sectionSize(1), 900);
-    QTRY_VERIFY_WITH_TIMEOUT(c->horizontalScrollBar()->maximum() > 0, quoraltest::limiteMs(5000));
+    ASSERT_TRUE(quoraltest::ateQue([&] { return c->horizontalScrollBar()->maximum() > 0; }));
 }
 
 // The chooser lists every column with its check; unchecking hides the column, the last shown

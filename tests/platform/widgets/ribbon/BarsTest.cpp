@@ -3,6 +3,7 @@
 
 #include "RibbonFixture.h"
 
+#include "support/Espera.h"
 #include "support/Screenshot.h"
 
 #include "widgets/CommandBarButton.h"
@@ -406,7 +407,7 @@ TEST_F(KitRibbon, ToolTipShowsTitleAndDescription)
     tips->setEnabled(true);
     tips->setInitialDelay(10);
     QTest::mouseMove(save, save->rect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(tips->visibleTip() != nullptr, quoraltest::limiteMs(5000));
+    ASSERT_TRUE(quoraltest::ateQue([&] { return tips->visibleTip() != nullptr; }));
     EXPECT_EQ(tips->visibleTip()->title(), QStringLiteral("Salvar"));
 }
 
