@@ -762,6 +762,29 @@ PhotoFolderListing ListPhotoFolder(const QString& photoFolder, const std::functi
     return look->listing;
 }
 
+QString PhotoFileToRead(const QString& photoFolder, const QString& name)
+{
+    const QString path = PhotoPathInFolder(photoFolder, name);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    FolderLook look;
+    lookAt(QFile::encodeName(QDir(photoFolder).absolutePath()).toStdString(), [] { return true; }, look);
+    // Of two waiting beside one name, the later save's (as the leftover rule chooses).
+    QString newest = path;
+    long long newestNs = -1;
+    for (const QString& waiting : look.listing.privates.value(name)) {
+        struct stat st;
+        if (::stat(QFile::encodeName(waiting).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const long long ns = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+        if (ns > newestNs) {
+            newestNs = ns;
+            newest = waiting;
+        }
+    }
+    return newest;
+}
+
 PhotoFolderListing SettleLeftPhotos(const QString& photoFolder,
                                     const std::function<QSet<QString>(const QSet<QString>& names)>& whichNamed,
                                     const std::function<bool()>& stop)

@@ -219,6 +219,14 @@ QSet<QString> PhotoNamesOfAllRows(sql::Connection conn);
 QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds);
 void PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds, QSet<QString>& names);
 
+// The file to read for the photo `name` that a committed row names: the file under the name, or,
+// while none is there, the one waiting beside it under a private name (a save that committed the
+// row and has not given the file its name yet, a save that took the file out of its name and has
+// not committed, or a copy that died at either step, whose photo the leftover rule names at the
+// next photo save). Empty for a name that leads out of the folder. Reads the folder when the name
+// has no file: called aside.
+QString PhotoFileToRead(const QString& photoFolder, const QString& name);
+
 // Lists the photo folder aside (`stop` gives the wait up: nothing listed).
 PhotoFolderListing ListPhotoFolder(const QString& photoFolder, const std::function<bool()>& stop = {});
 

@@ -358,8 +358,8 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
             self->m_vistas.insert(text, olhada->vista);
     };
     const auto olhar = [olhada, changed, vigiar, nome, pasta = m_strFotosPath, mostrar](const std::function<bool()>& manter) {
-        const QString path = changed ? nome : PhotoPathInFolder(pasta, nome);
-        olhada->mostrar = DesenhaMiniatura(path) ? path : QString();
+        const QString path = changed ? nome : PhotoFileToRead(pasta, nome);
+        olhada->mostrar = DesenhaMiniatura(path, nome) ? path : QString();
         if (vigiar && !path.isEmpty()) {
             files::Identity vista;
             if (files::identityOf(QFile::encodeName(path).toStdString(), vista, true))
@@ -678,13 +678,14 @@ void CFrmVistoria_AbasFrm_PageLast::MostrarFoto(int position, bool relative)
 // ---------------------------------------------------------------------------------------------
 // Photo view
 
-bool DesenhaMiniatura(const QString& path)
+bool DesenhaMiniatura(const QString& path, const QString& nome)
 {
     static const QStringList kTipos = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                        QStringLiteral("jfif"), QStringLiteral("gif"), QStringLiteral("bmp"),
                                        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff")};
-    const int dot = path.lastIndexOf(u'.');
-    return dot >= 0 && kTipos.contains(path.mid(dot + 1).toLower()) && IsReadableImage(path);
+    const QString& tipo = nome.isEmpty() ? path : nome;
+    const int dot = tipo.lastIndexOf(u'.');
+    return dot >= 0 && kTipos.contains(tipo.mid(dot + 1).toLower()) && IsReadableImage(path);
 }
 
 void CarregarMiniatura(const QString& path, QImage& image, kit::PhotoButton* button)

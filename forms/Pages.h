@@ -174,8 +174,8 @@ public:
 };
 
 // Whether thumbnails draw the file: a readable picture of one of the photo types, told by the
-// extension in any case.
-bool DesenhaMiniatura(const QString& path);
+// extension in any case: of `nome` when given (the photo's name, for its file read under another).
+bool DesenhaMiniatura(const QString& path, const QString& nome = QString());
 
 // Draws the photo, shrunk to fit and centred, into the image (white first) and gives the button
 // the image. A missing or unreadable file leaves it white.

@@ -3,6 +3,7 @@
 #include "reports/engine/ReportGenerator.h"
 
 #include "db/LookupHelpers.h"
+#include "db/PhotoStaging.h"
 #include "db/TextHelpers.h"
 #include "framework/Locale.h"
 #include "framework/Numbers.h"
@@ -480,7 +481,7 @@ QStringList CLaudoCampos::PreencherCamposLaudo(CReportGenerator& report, int pag
                 continue; // keeps the picture it has
             auto* picture = static_cast<CDrawPictureGDI*>(report.FindObject(name, section));
             // A photo missing from the folder, or a file that is no picture, leaves the frame empty.
-            const QString path = PhotoPathInFolder(m_strPastaFotos, stored->toString());
+            const QString path = PhotoFileToRead(m_strPastaFotos, stored->toString());
             picture->SetImage(path.isEmpty() ? QImage() : Foto(path), path);
             picture->SetPreview(preview);
         }

@@ -1,14 +1,18 @@
 // A copy of the program killed at any step of a record's photo save, a process of its own: the
 // record's row and the photos it names stay as they were or as the save made them, never a mix, and
-// what the copy left is private, for the leftover rule. The next photo save of another copy goes
-// through whole and finishes what the rows name: the folder then holds the files the rows name, and
-// no other but the killed copy's private files, which the leftover rule removes in its time.
+// what the copy left is private, for the leftover rule. Meanwhile the record's form shows the photo
+// the row names, though its file still waits beside its name, and a photo chosen in its place is
+// saved, not refused as another user's. The next photo save goes through whole and finishes what
+// the rows name: the folder then holds the files the rows name, and no other but the killed copy's
+// private files, which the leftover rule removes in its time.
 #include "FormsFixture.h"
 
 #include "support/OtherCopy.h"
+#include "support/Espera.h"
 #include "support/ShareFaults.h"
 
 #include "platform/files/Replace.h"
+#include "widgets/PhotoButton.h"
 
 #include <QImage>
 
@@ -60,6 +64,7 @@ TEST_F(FormsPhotoDeath, AKilledSaveLeavesThePhotosAsBeforeOrAfterAndTheNextSaveF
     };
     const QString azul = photo(QStringLiteral("azul.png"), Qt::blue);
     const QString verde = photo(QStringLiteral("verde.png"), Qt::green);
+    const QString amarela = photo(QStringLiteral("amarela.png"), Qt::yellow);
     // The files of the folder but the private ones the killed copy `pid` left.
     const auto folderBut = [this](pid_t pid) {
         QStringList folder = photoFolder();
@@ -97,12 +102,28 @@ TEST_F(FormsPhotoDeath, AKilledSaveLeavesThePhotosAsBeforeOrAfterAndTheNextSaveF
         for (const QString& f : photoFolder())
             EXPECT_TRUE(f == agora || f.startsWith(u'.')) << f.toStdString();
 
-        // Another copy's next photo save goes through whole, and finishes what the row names.
+        // This copy's form shows the photo the row names, and saves one chosen in its place.
+        open(m_ids[0]);
+        tab(5);
+        kit::PhotoButton* botao = form->paginaVistoria().photoButton(1);
+        ASSERT_TRUE(quoraltest::ateQue([&] { return !botao->GetPhotoPath().isEmpty(); }));
+        EXPECT_EQ(QImage(botao->GetPhotoPath()).pixelColor(0, 0), c.committed ? QColor(Qt::blue) : QColor(Qt::red));
+        {
+            const fw::ModalDialogHook vista([](QDialog* d) { d->done(fw::IDOK); }); // the photo view
+            choose(1, amarela);
+        }
+        boxes->clear();
+        EXPECT_TRUE(form->OnSalvarRegistro());
+        EXPECT_EQ(boxTexts(), QStringList());
+        form.reset();
+        const QString primeira = storedPhoto(m_ids[0], 1);
+        EXPECT_EQ(photoColour(primeira), QColor(Qt::yellow));
+
+        // Another copy's next photo save goes through whole.
         ASSERT_EQ(OtherCopy::run(passo(2, verde)).output, "ok\n");
         const QString segunda = storedPhoto(m_ids[0], 2);
         EXPECT_EQ(photoColour(segunda), QColor(Qt::green));
-        EXPECT_EQ(photoColour(agora), c.committed ? QColor(Qt::blue) : QColor(Qt::red));
-        QStringList rows{agora, segunda};
+        QStringList rows{primeira, segunda};
         rows.sort();
         EXPECT_EQ(folderBut(pid), rows);
     }
