@@ -4,6 +4,7 @@
 #include "ChildFrame.h"
 #include "Dialog.h"
 #include "Document.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "PrintInfo.h"
 #include "ProgressDialog.h"
@@ -12,6 +13,7 @@
 #include "platform/files/Replace.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,6 +93,29 @@ private:
     QPointer<QWidget> m_view;
     std::function<void()> m_onClose;
 };
+
+// The print dialog's "..." beside its output file opens the program's own file dialog. Qt's would
+// read the first bytes of each file it lists to tell its type (which drops the locks SQLite holds
+// on a database of this process listed there), write its types in the system's language, and use
+// a desktop's dialog where there is one.
+void chooseTheOutputFileHere(QPrintDialog& dialog)
+{
+    auto* browse = dialog.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (!browse || !file || !printers)
+        return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [file, printers] {
+        const QString chosen = GetSaveFileName(QCoreApplication::translate("QPrintDialog", "Print To File ..."),
+                                               file->text(), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+        if (chosen.isEmpty())
+            return;
+        file->setText(QDir::toNativeSeparators(chosen));
+        // The file is printed to by the list's last entry, the PDF one.
+        printers->setCurrentIndex(printers->count() - 1);
+    });
+}
 
 } // namespace
 
@@ -414,6 +440,7 @@ bool View::DoPreparePrinting(PrintInfo& info)
     if (info.m_bPreview || (info.m_bDirect && usable))
         return true;
     QPrintDialog dialog(printer, window());
+    chooseTheOutputFileHere(dialog);
     if (info.GetMaxPage() != PrintInfo::kUnknownMaxPage) {
         dialog.setMinMax(info.GetMinPage(), info.GetMaxPage());
         dialog.setOption(QAbstractPrintDialog::PrintPageRange);

@@ -4,6 +4,7 @@
 #include "support/TextFit.h"
 
 #include "framework/Dialog.h"
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/PrintInfo.h"
 #include "framework/ProgressDialog.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsView>
@@ -27,6 +29,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <sstream>
@@ -323,6 +327,40 @@ TEST_F(PrintTest, PrintDialogPreviewAndPageSetupAreModal)
     // The preview drew the pages before the hook saw it; the run ends only when it closes.
     EXPECT_EQ(seen[1], "preview: 4");
     EXPECT_EQ(log.front(), "begin preview");
+}
+
+// The "..." beside the print dialog's output file opens the program's file dialog (Qt's would read
+// the files it lists), and the file chosen there is the one printed to, as PDF.
+TEST_F(PrintTest, ThePrintDialogsOutputFileIsChosenInTheProgramsFileDialog)
+{
+    fw::FileDialogResponder files;
+    const QString chosen = dir.filePath(QStringLiteral("saida.pdf"));
+    files.answer(chosen);
+    QString shown, printer;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (!qobject_cast<QPrintDialog*>(d))
+            return d->reject();
+        auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* browse = d->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+        auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && browse && file);
+        file->clear();
+        printers->setCurrentIndex(printers->count() - 1);
+        // A file dialog of Qt's own waits for a user: it is closed, so that the test goes on.
+        QTimer::singleShot(2000, qApp, [] {
+            if (auto* other = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+        });
+        QTest::mouseClick(browse, Qt::LeftButton);
+        shown = file->text();
+        printer = printers->currentText();
+        d->reject();
+    });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT);
+    ASSERT_EQ(files.calls().size(), 1u);
+    EXPECT_EQ(files.calls()[0].kind, fw::FileDialogCall::Save);
+    EXPECT_EQ(shown, chosen);
+    EXPECT_TRUE(printer.contains(QStringLiteral("PDF"))) << printer.toStdString();
 }
 
 // The print dialog shows every label and button whole, in Portuguese ("Propriedades"), under a
