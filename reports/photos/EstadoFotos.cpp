@@ -2,6 +2,7 @@
 
 #include "EfeitosFoto.h"
 
+#include "db/PhotoStaging.h"
 #include "db/TextHelpers.h"
 
 #include <QImageReader>
@@ -13,9 +14,9 @@ void CEstadoFotos::CarregarLista(const QStringList& names, const QString& folder
     m_strPastaFotos = folder;
     m_Fotos.clear();
     // Only the photos there are: a stored name whose file is gone or is no picture is left out,
-    // and so is a name leading out of the folder.
+    // and so is a name leading out of the folder. A file that waits beside its name is read.
     for (const QString& name : names) {
-        const QString path = PhotoPathInFolder(folder, name);
+        const QString path = PhotoFileToRead(folder, name);
         if (!path.isEmpty() && QImageReader(path).canRead())
             m_Fotos << name;
     }
@@ -30,7 +31,7 @@ QString CEstadoFotos::CaminhoFoto(int i) const
 {
     if (i < 0 || i >= m_Fotos.size())
         return QString();
-    return PhotoPathInFolder(m_strPastaFotos, m_Fotos.at(i));
+    return PhotoFileToRead(m_strPastaFotos, m_Fotos.at(i));
 }
 
 bool CEstadoFotos::SelecionarFoto(int i)

@@ -3,8 +3,12 @@
 #include "reports/photos/EfeitosFoto.h"
 #include "reports/photos/EstadoFotos.h"
 
+#include "platform/files/Replace.h"
+
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +198,28 @@ TEST_F(EstadoComFoto, FotoFalhasNaoMudamNada)
     EXPECT_EQ(estado.m_pImagemAtual, antes);
     EXPECT_EQ(estado.m_nHistorico, 0);
     EXPECT_TRUE(estado.EfeitosHabilitados());
+}
+
+// A photo whose file still waits beside its name (a copy died after the commit that named it,
+// before it gave the file its name) is listed and shown; a name without any file is not.
+TEST(EstadoFotosEspera, APhotoWaitingBesideItsNameIsListedAndShown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string privado;
+    {
+        const files::Writing writing(dir.filePath(QStringLiteral("c.png")).toStdString());
+        const int fd = writing.createTemporary(privado);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    QImage c(3, 3, QImage::Format_RGB32);
+    c.fill(qRgb(0, 200, 0));
+    ASSERT_TRUE(c.save(QString::fromStdString(privado), "PNG"));
+    CEstadoFotos estado;
+    estado.CarregarLista({QStringLiteral("c.png"), QStringLiteral("d.png")}, dir.path() + u'/');
+    ASSERT_EQ(estado.m_Fotos, QStringList{QStringLiteral("c.png")});
+    ASSERT_TRUE(estado.SelecionarFoto(0));
+    ASSERT_TRUE(estado.TemImagem());
+    EXPECT_EQ(estado.m_pImagemAtual.pixelColor(0, 0), QColor(0, 200, 0));
 }
