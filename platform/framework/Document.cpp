@@ -150,11 +150,17 @@ bool waitForLook(const QString& title, const QString& path, const std::atomic<in
                                              "o arquivo \"%1\" neste momento.\n"
                                              "Aguardando a vez desta gravação ...")
                                   .arg(name);
+    const QString thisCopy = QStringLiteral("A gravação anterior do arquivo \"%1\", cancelada aqui,\n"
+                                            "ainda aguarda a resposta da pasta.\n"
+                                            "Aguardando o seu término ...")
+                                 .arg(name);
     int shown = files::SaveTurn::FileSystem;
     return waitAsideShown(title, checking, std::move(look), [&](ProgressReporter& reporter) {
         if (waiting && waiting->load() != shown) {
             shown = waiting->load();
-            reporter.setText(shown == files::SaveTurn::OtherCopy ? otherCopy : checking);
+            reporter.setText(shown == files::SaveTurn::OtherCopy  ? otherCopy
+                             : shown == files::SaveTurn::ThisCopy ? thisCopy
+                                                                  : checking);
         }
     });
 }
@@ -220,6 +226,12 @@ bool Document::MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn
                 AfxMessageBox(QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
                                              "Nada foi gravado: salve de novo em instantes.")
                                   .arg(name),
+                              MB_OK | MB_ICONEXCLAMATION);
+            else if (look->waiting == files::SaveTurn::ThisCopy)
+                AfxMessageBox(QStringLiteral("A gravação anterior do arquivo \"%1\", cancelada aqui, ainda aguarda a resposta da "
+                                             "pasta \"%2\".\n\n"
+                                             "Nada foi gravado: salve de novo quando a pasta responder.")
+                                  .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
                               MB_OK | MB_ICONEXCLAMATION);
             else
                 tellFolderDidNotAnswer(path);
