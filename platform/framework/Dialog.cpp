@@ -15,13 +15,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -265,15 +268,27 @@ void shrinkInto(QWidget* window, const QRect& room)
 }
 
 const char* const kScrollName = "fwScreenScroll";
+const char* const kPagesScrollName = "fwPagesScroll";
+
+// Moves the bar the least that shows lo..hi in a view `size` long; from lo where it is longer.
+void reveal(QScrollBar* bar, int lo, int hi, int size)
+{
+    int value = bar->value();
+    if (hi - lo > size || lo < value)
+        value = lo;
+    else if (hi > value + size)
+        value = hi - size;
+    bar->setValue(value);
+}
 
 // Where a window's controls go once the least size they need is larger than the room its screen
 // gives: the area asks its window for the controls' whole size, but never for more than that
 // room, so the window fits and its controls scroll inside it.
 class ScreenScroll : public QScrollArea {
 public:
-    explicit ScreenScroll(QWidget* parent) : QScrollArea(parent)
+    ScreenScroll(QWidget* parent, const char* name) : QScrollArea(parent)
     {
-        setObjectName(QLatin1String(kScrollName));
+        setObjectName(QLatin1String(name));
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         // No stop of its own for Tab: the focus goes from control to control, and the area
@@ -286,15 +301,27 @@ public:
         });
     }
 
-    // Scrolls the control into view whole, not only its caret; one larger than the view from its
-    // top left corner.
+    // Scrolls the control into view whole, not only its caret, with the label that names it;
+    // where both are larger than the view, from the label's top left corner on.
     void showWhole(QWidget* control)
     {
-        const QRect r(control->mapTo(widget(), QPoint(0, 0)), control->size());
-        ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 4, r.height() / 2 + 4);
+        const auto inArea = [this](const QWidget* w) {
+            return QRect(w->mapTo(widget(), QPoint(0, 0)), w->size()).adjusted(-4, -4, 4, 4);
+        };
+        const QRect field = inArea(control);
+        QRect named = field;
+        for (const QLabel* label : widget()->findChildren<QLabel*>())
+            if (QWidget* buddy = label->buddy(); buddy && label->isVisible() && (buddy == control || buddy->isAncestorOf(control)))
+                named |= inArea(label);
+        const QSize view = viewport()->size();
+        for (const QRect& r : {field, named}) {
+            reveal(horizontalScrollBar(), r.left(), r.right() + 1, view.width());
+            reveal(verticalScrollBar(), r.top(), r.bottom() + 1, view.height());
+        }
     }
 
     // The most the area asks of its window.
+    QSize room() const { return m_room; }
     void setRoom(const QSize& room)
     {
         const QSize r = room.expandedTo(QSize(0, 0));
@@ -346,6 +373,107 @@ ScreenScroll* screenScrollOf(const QWidget* window)
     return nullptr;
 }
 
+QList<ScreenScroll*> pagesScrollsOf(const QWidget* window)
+{
+    QList<ScreenScroll*> out;
+    for (QScrollArea* a : window->findChildren<QScrollArea*>(QLatin1String(kPagesScrollName)))
+        if (auto* s = dynamic_cast<ScreenScroll*>(a); s && s->window() == window)
+            out << s;
+    return out;
+}
+
+// The layout, the given one or one nested in it, that places the widget itself; none.
+QLayout* layoutPlacing(QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w)
+            return layout;
+        if (QLayout* inner = layoutPlacing(item->layout(), w))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The window's least size, measured again at once after the areas changed what they ask for.
+QSize leastSizeOf(QWidget* window, const QList<ScreenScroll*>& changed)
+{
+    for (QWidget* w : changed)
+        for (; w != window; w = w->parentWidget()) {
+            w->updateGeometry();
+            if (QLayout* l = w->parentWidget()->layout()) {
+                l->invalidate();
+                l->activate();
+            }
+        }
+    return window->layout()->totalMinimumSize();
+}
+
+bool fitsIn(const QSize& size, const QSize& room)
+{
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+// Gives the areas the most room the window leaves them within `room`: each side the window's
+// least size passes it by is taken from the areas. False where that is not enough, something
+// else needing more.
+bool fitAreas(QWidget* window, const QList<ScreenScroll*>& areas, const QSize& room)
+{
+    if (areas.isEmpty())
+        return fitsIn(window->layout()->totalMinimumSize(), room);
+    for (ScreenScroll* a : areas)
+        a->setRoom(room);
+    // A scroll bar that comes or goes changes what the others need: a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        const QSize over = leastSizeOf(window, areas) - room;
+        if (over.width() <= 0 && over.height() <= 0)
+            return true;
+        for (ScreenScroll* a : areas) {
+            const QSize least = a->minimumSizeHint();
+            a->setRoom(QSize(over.width() > 0 ? least.width() - over.width() : a->room().width(),
+                             over.height() > 0 ? least.height() - over.height() : a->room().height()));
+        }
+    }
+    return fitsIn(leastSizeOf(window, areas), room);
+}
+
+// The stacks of pages the window's layouts place (a sheet's or a wizard's pages under their tabs,
+// list or buttons), each outside any other.
+QList<QStackedWidget*> placedStacksOf(QWidget* window)
+{
+    QList<QStackedWidget*> out;
+    for (QStackedWidget* s : window->findChildren<QStackedWidget*>()) {
+        if (s->window() != window || s->isHidden() || !layoutPlacing(s->parentWidget()->layout(), s))
+            continue;
+        bool inside = false;
+        for (QWidget* p = s->parentWidget(); p && p != window && !inside; p = p->parentWidget())
+            inside = qobject_cast<QStackedWidget*>(p) || qobject_cast<QAbstractScrollArea*>(p);
+        if (!inside)
+            out << s;
+    }
+    return out;
+}
+
+// Moves each stack of pages into a scroll area of its own, in its place: what switches the pages
+// (tabs, a list, buttons) and what stands beside them stay in view while a page scrolls.
+QList<ScreenScroll*> scrollPages(QWidget* window)
+{
+    const QPointer<QWidget> focus = window->focusWidget();
+    QList<ScreenScroll*> areas;
+    for (QStackedWidget* stack : placedStacksOf(window)) {
+        QWidget* parent = stack->parentWidget();
+        auto* area = new ScreenScroll(parent, kPagesScrollName);
+        delete layoutPlacing(parent->layout(), stack)->replaceWidget(stack, area);
+        area->setWidget(stack);
+        if (parent->isVisible())
+            area->show();
+        areas << area;
+    }
+    if (focus && focus->isVisible() && window->focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    return areas;
+}
+
 // A bar at an end of a window's column of controls: it stays in view while the controls scroll.
 bool isBar(const QWidget* w)
 {
@@ -355,7 +483,9 @@ bool isBar(const QWidget* w)
 
 // Moves the controls of the window into a scroll area, with the layout that places them; the
 // bars at the top and bottom of a column (a tool bar, the dialog's buttons, a status bar) stay
-// outside it, in view. The window shows and keeps the focus as before.
+// outside it, in view, and so do the buttons that close the window (its OK and Cancel), in a
+// column beside the area, at the top where they stood in the upper half. The window shows and
+// keeps the focus as before.
 ScreenScroll* scrollControls(QWidget* window)
 {
     QLayout* old = window->layout();
@@ -380,11 +510,24 @@ ScreenScroll* scrollControls(QWidget* window)
             delete box->takeAt(box->count() - 1);
         }
     }
+    old->activate(); // where the closing buttons stand
+    QList<QWidget*> closing;
+    bool closingAtTop = false;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        const QString id = b->objectName();
+        if (QLayout* l = (id == QString::number(IDOK) || id == QString::number(IDCANCEL)) && !b->isHidden()
+                             ? layoutPlacing(old, b)
+                             : nullptr) {
+            closingAtTop = closingAtTop || b->mapTo(window, b->rect().center()).y() < window->height() / 2;
+            l->removeWidget(b);
+            closing << b;
+        }
+    }
     const QMargins margins = old->contentsMargins();
     const int spacing = old->spacing();
     old->setContentsMargins(0, 0, 0, 0);
 
-    auto* area = new ScreenScroll(window);
+    auto* area = new ScreenScroll(window, kScrollName);
     auto* content = new QWidget(area);
     content->setLayout(old); // taken from the window, with the controls it places
     area->setWidget(content);
@@ -393,7 +536,20 @@ ScreenScroll* scrollControls(QWidget* window)
     outer->setSpacing(spacing);
     for (QWidget* w : above)
         outer->addWidget(w);
-    outer->addWidget(area, 1);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->addWidget(area, 1);
+    if (!closing.isEmpty()) {
+        auto* column = new QVBoxLayout;
+        if (!closingAtTop)
+            column->addStretch(1);
+        for (QWidget* b : closing)
+            column->addWidget(b);
+        if (closingAtTop)
+            column->addStretch(1);
+        row->addLayout(column);
+    }
+    outer->addLayout(row, 1);
     for (QWidget* w : below)
         outer->addWidget(w);
 
@@ -416,26 +572,30 @@ ScreenScroll* scrollControls(QWidget* window)
 
 // Makes the controls of the window scroll where the least size they need does not fit the room
 // (the window's client area), so that the window can be made to fit; a window that fits is left
-// as it is. Only a window whose controls a layout places.
+// as it is. The pages of a sheet scroll first, inside it, their tabs in view; where the rest
+// still needs more, all the controls scroll. Only a window whose controls a layout places.
 void scrollIntoRoom(QWidget* window, const QSize& room)
 {
     if (!window->layout())
         return;
     ScreenScroll* area = screenScrollOf(window);
     if (!area) {
-        const QSize least = window->layout()->totalMinimumSize();
-        if (least.width() <= room.width() && least.height() <= room.height())
+        QList<ScreenScroll*> pages = pagesScrollsOf(window);
+        if (pages.isEmpty()) {
+            if (fitsIn(window->layout()->totalMinimumSize(), room))
+                return;
+            pages = scrollPages(window);
+        }
+        if (fitAreas(window, pages, room))
             return;
+        // The pages' share is not enough: they take their whole size again, inside the area.
+        for (ScreenScroll* p : pages)
+            p->setRoom(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        leastSizeOf(window, pages);
         area = scrollControls(window);
     }
-    // The bars and margins round the area keep their size; the area has what is left. The area
-    // stands in a column: its own width decides the window's, its height adds to the others'.
-    QLayout* outer = window->layout();
-    const QMargins m = outer->contentsMargins();
-    const QLayoutItem* item = outer->itemAt(outer->indexOf(area));
-    const int otherHeights = outer->totalMinimumSize().height() - (item ? item->minimumSize().height() : 0);
-    area->setRoom(QSize(room.width() - m.left() - m.right(), room.height() - otherHeights));
-    outer->activate();
+    fitAreas(window, {area}, room);
+    window->layout()->activate();
 }
 
 // Keeps a modal window within its screen while it is open, against its own layout: when the

@@ -86,10 +86,12 @@ void fitButtonsToTheirTexts(QWidget* window);
 
 // A window that can be made smaller is made to fit the screen it opens on, frame included, so its
 // lower edge (a status bar, the buttons there) is never out of reach on a small screen or a large
-// scale. Where the controls a layout places need more than the screen holds, they move into a
-// scroll area (the window's tool bar, status bar and dialog buttons stay outside it, in view), so
-// the window fits and every control is reached by scrolling; on a screen that holds them the
-// window is left as it is. A window without a layout that cannot shrink keeps its size.
+// scale. Where the controls a layout places need more than the screen holds, the pages of a sheet
+// scroll inside it first, under their tabs; where that is not enough, the controls move into a
+// scroll area (the window's tool bar, status bar, dialog buttons and its OK and Cancel buttons stay
+// outside it, in view), so the window fits and every control is reached by scrolling, the one that
+// takes the focus shown with its label; on a screen that holds them the window is left as it is. A
+// window without a layout that cannot shrink keeps its size.
 void fitToScreen(QWidget* window);
 // From now on, whenever the window's layout changes (a page built the first time it shows, a list
 // measured again), a window reaching past its screen's edges from where it stands shrinks as far

@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
@@ -116,6 +117,23 @@ QString outOfReach(QWidget* w)
     return {};
 }
 
+// The part of the rectangle of w (in w's coordinates) that its window shows now, where every
+// parent cuts it; in the window's coordinates.
+QRect shownPart(const QWidget* w, QRect r)
+{
+    r &= w->rect();
+    for (const QWidget* c = w; !c->isWindow(); c = c->parentWidget())
+        r = r.translated(c->pos()) & c->parentWidget()->rect();
+    return r;
+}
+
+// Whether the window shows the rectangle whole now, but for a pixel or two under a frame.
+bool showsWhole(const QWidget* w, const QRect& r)
+{
+    const QRect seen = shownPart(w, r);
+    return seen.width() >= r.width() - 2 && seen.height() >= r.height() - 2;
+}
+
 class SmallScreen : public programtest::ProgramFixture {
 protected:
     void SetUp() override
@@ -133,12 +151,7 @@ protected:
     // Without a window manager a window stands where Qt first put it: only its size is judged.
     void judge(QWidget* window, const QString& where)
     {
-        // A page built or a list measured asks its way up one parent at a time: the layouts
-        // settle first.
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
+        settleLayouts();
         ++judged[nameOf(window)];
         const QRect s = screen();
         const QSize frame = window->frameGeometry().size();
@@ -161,6 +174,95 @@ protected:
                               .arg(where, nameOf(window), b->text())
                               .arg(b->width())
                               .arg(b->sizeHint().width());
+        }
+    }
+
+    // A page built or a list measured asks its way up one parent at a time: the layouts settle.
+    static void settleLayouts()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // On each page of the window's tabbed sheets, the field farthest right (then highest) takes
+    // the focus as Tab gives it and is scrolled into view: it shows whole with its label, and
+    // every tab of the window's sheets and the buttons that close the window stay in view, so the
+    // user changes page or closes without scrolling back first. The first page is drawn as
+    // `shot` with its field focused.
+    void judgeFocusFarOut(QWidget* window, const QString& shot)
+    {
+        QApplication::setActiveWindow(window);
+        const QList<kit::PropertySheet*> sheets = window->findChildren<kit::PropertySheet*>();
+        QList<QAbstractButton*> closing;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove(u'&').startsWith(QLatin1String("Fechar")))
+                closing << b;
+        if (closing.isEmpty())
+            faults << nameOf(window) + QStringLiteral(": no button closes it");
+        for (kit::PropertySheet* sheet : sheets) {
+            if (sheet->GetLook() != kit::PropertySheet::Tabs)
+                continue;
+            for (int i = 0; i < sheet->GetPageCount(); ++i) {
+                sheet->SetActivePage(i);
+                settleLayouts();
+                QWidget* page = sheet->GetPage(i);
+                QWidget* far = nullptr;
+                QRect farRect;
+                for (QWidget* w : page->findChildren<QWidget*>()) {
+                    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !isControl(w))
+                        continue;
+                    const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+                    if (!far || r.right() > farRect.right() || (r.right() == farRect.right() && r.top() < farRect.top())) {
+                        far = w;
+                        farRect = r;
+                    }
+                }
+                if (!far)
+                    continue;
+                far->setFocus(Qt::TabFocusReason);
+                settleLayouts();
+                const QString where = QStringLiteral("%1, page %2, focus on %3 \"%4\"")
+                                          .arg(nameOf(window))
+                                          .arg(i + 1)
+                                          .arg(nameOf(far), far->objectName());
+                if (!far->hasFocus())
+                    faults << where + QStringLiteral(": the field does not take the focus");
+                // The field with its label where both fit the view that scrolls them; else the
+                // label and the start of the field.
+                QLabel* label = nullptr;
+                for (QLabel* l : window->findChildren<QLabel*>())
+                    if (l->isVisible() && l->buddy() && (l->buddy() == far || l->buddy()->isAncestorOf(far)))
+                        label = l;
+                QSize view = window->size();
+                for (QWidget* p = far->parentWidget(); p != window; p = p->parentWidget())
+                    if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
+                        view = area->viewport()->size();
+                        break;
+                    }
+                QRect named(far->mapTo(window, QPoint(0, 0)), far->size());
+                if (label)
+                    named |= QRect(label->mapTo(window, QPoint(0, 0)), label->size());
+                const bool together = named.width() <= view.width() && named.height() <= view.height();
+                if (!showsWhole(far, together ? far->rect() : QRect(0, 0, std::min(far->width(), 40), std::min(far->height(), view.height()))))
+                    faults << where + QStringLiteral(": the field is not in view");
+                if (label && !showsWhole(label, label->rect()))
+                    faults << where + QStringLiteral(": its label \"%1\" is cut").arg(label->text().remove(u'&'));
+                for (kit::PropertySheet* s : sheets) {
+                    QTabBar* bar = s->GetTabBar();
+                    if (s->GetLook() != kit::PropertySheet::Tabs || !bar->isVisible())
+                        continue;
+                    for (int t = 0; t < bar->count(); ++t)
+                        if (!showsWhole(bar, bar->tabRect(t)))
+                            faults << where + QStringLiteral(": the tab \"%1\" is out of view").arg(bar->tabText(t).remove(u'&'));
+                }
+                for (QAbstractButton* b : closing)
+                    if (!showsWhole(b, b->rect()))
+                        faults << where + QStringLiteral(": \"%1\" is out of view").arg(b->text().remove(u'&'));
+                if (i == 0 && !shot.isEmpty())
+                    quoraltest::screenshot(window, shot);
+            }
         }
     }
 
@@ -213,14 +315,17 @@ protected:
 } // namespace
 
 // The record forms of the ten types, as the list's "Editar" opens them on a new record, every
-// page shown; the valuation-report form from the first form's event page.
+// page shown; the valuation-report form from the first form's event page. On each, a field far
+// out on every page, focused, leaves the page tabs and the closing buttons in view.
 TEST_F(SmallScreen, EveryRecordFormAndTheValuationReportFormFit)
 {
     ASSERT_EQ(screen().size(), QSize(819, 614)) << "QT_QPA_PLATFORM=" << qgetenv("QT_QPA_PLATFORM").constData();
     bool laudo = false;
     onDialog = [&](QDialog* d) {
         if (d->inherits("forms::CRecordForm")) {
-            judgePages(d, QStringLiteral("tela_pequena_") + QString::fromLatin1(d->metaObject()->className()));
+            const QString shot = QStringLiteral("tela_pequena_") + QString::fromLatin1(d->metaObject()->className());
+            judgePages(d, shot);
+            judgeFocusFarOut(d, shot + QStringLiteral("_campo"));
             auto* editarLaudo = d->findChild<QPushButton*>(QStringLiteral("3204"));
             EXPECT_NE(editarLaudo, nullptr);
             if (editarLaudo && !laudo) {
@@ -235,6 +340,7 @@ TEST_F(SmallScreen, EveryRecordFormAndTheValuationReportFormFit)
             }
         } else {
             judgePages(d, QStringLiteral("tela_pequena_laudo"));
+            judgeFocusFarOut(d, QStringLiteral("tela_pequena_laudo_campo"));
         }
     };
     const auto abrir = shell::windows().Find(shell::AbrirFormularioImovel);

@@ -268,8 +268,9 @@ TEST_F(DialogTest, ADialogItsLayoutGrowsPastTheScreenScrollsItsControls)
 
 // A dialog whose controls need more room than the screen holds opens within the screen, its
 // frame included, whether it was given a size or takes its layout's: the controls scroll inside
-// it, Tab brings each one into view, and the tool bar above them and the buttons below them stay
-// in view. A dialog whose controls fit keeps its layout as it is.
+// it, Tab brings each one into view, and the tool bar above them, the buttons below them and the
+// button that closes the window beside them stay in view. A dialog whose controls fit keeps its
+// layout as it is.
 TEST_F(DialogTest, ADialogWhoseControlsNeedMoreThanTheScreenScrollsThem)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -293,6 +294,12 @@ TEST_F(DialogTest, ADialogWhoseControlsNeedMoreThanTheScreenScrollsThem)
         auto* bar = new QToolBar(&dlg);
         bar->addAction(QStringLiteral("Primeiro"));
         layout->addWidget(bar);
+        auto* top = new QHBoxLayout;
+        top->addWidget(new QLabel(QStringLiteral("Endereço do imóvel"), &dlg), 1);
+        auto* fechar = new QPushButton(QStringLiteral("Fechar"), &dlg);
+        fw::Dialog::setControlId(fechar, fw::IDCANCEL);
+        top->addWidget(fechar);
+        layout->addLayout(top);
         auto* grid = new QGridLayout;
         std::vector<QLineEdit*> edits;
         for (int r = 0; r < c.rows; ++r)
@@ -307,7 +314,7 @@ TEST_F(DialogTest, ADialogWhoseControlsNeedMoreThanTheScreenScrollsThem)
         layout->addWidget(buttons);
         if (c.sized)
             dlg.resize(700, 500);
-        QRect shown, client, barShown, buttonsShown;
+        QRect shown, client, barShown, buttonsShown, fecharShown;
         QStringList outOfView;
         QScrollArea* area = nullptr;
         fw::ModalDialogHook hook([&](QDialog* d) {
@@ -340,6 +347,8 @@ TEST_F(DialogTest, ADialogWhoseControlsNeedMoreThanTheScreenScrollsThem)
                                             .arg(e->hasFocus() ? QString() : QStringLiteral(" (without the focus)")));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
+            // Where the last field has taken the controls.
+            fecharShown = QRect(fechar->mapTo(d, QPoint(0, 0)), fechar->size());
             d->done(fw::IDOK);
         });
         EXPECT_EQ(dlg.DoModal(), fw::IDOK);
@@ -348,9 +357,11 @@ TEST_F(DialogTest, ADialogWhoseControlsNeedMoreThanTheScreenScrollsThem)
         EXPECT_LE(shown.height(), screen.height());
         EXPECT_TRUE(client.contains(barShown)) << "the tool bar is out of view";
         EXPECT_TRUE(client.contains(buttonsShown)) << "the buttons are out of view";
+        EXPECT_TRUE(client.contains(fecharShown)) << "\"Fechar\" is out of view";
         if (area) {
             EXPECT_FALSE(area->isAncestorOf(bar));
             EXPECT_FALSE(area->isAncestorOf(buttons));
+            EXPECT_FALSE(area->isAncestorOf(fechar));
         }
         EXPECT_TRUE(outOfView.isEmpty()) << outOfView.join(u'\n').toStdString();
     }
