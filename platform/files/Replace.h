@@ -786,9 +786,18 @@ inline int replaceIfStill(const std::string& from, const std::string& to, const 
     Identity mine;
     if (!identityOf(from, mine))
         return errno;
+    // A folder under the name is never swapped away: a file's renaming over it fails.
+    if (struct stat there; ::lstat(to.c_str(), &there) == 0 && S_ISDIR(there.st_mode))
+        return EISDIR;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-        Identity displaced;
-        if (identityOf(from, displaced) && displaced == expected) {
+        struct stat displaced;
+        const bool seen = ::lstat(from.c_str(), &displaced) == 0;
+        if (seen && S_ISDIR(displaced.st_mode)) {
+            // A folder took the name meanwhile: it gets it back.
+            (void)::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+            return EISDIR;
+        }
+        if (seen && identityOf(displaced) == expected) {
             ::unlink(from.c_str());
             return 0;
         }
