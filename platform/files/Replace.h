@@ -253,6 +253,7 @@ public:
     enum Waiting : int {
         FileSystem = 0, // a call the file system has not answered yet
         OtherCopy = 1,  // the turn, which another copy holds
+        ThisCopy = 2,   // the turn, which an earlier save of this copy holds (one given up, still waiting)
     };
 
     // Takes the turn at the file `target` names (links followed) and looks at the file through
@@ -279,9 +280,14 @@ public:
                     m_lookError = errno;
                 return;
             }
-            m_lockError = notWritable ? notWritable : lock(fd, given, tell);
+            // A turn this process holds already at the file is an earlier save's of this copy.
+            const auto tellHolder = [&](Waiting w) {
+                struct stat held;
+                tell(w == OtherCopy && ::fstat(fd, &held) == 0 && heldHere(held) ? ThisCopy : w);
+            };
+            m_lockError = notWritable ? notWritable : lock(fd, given, tellHolder);
             if (m_lockError == 0)
-                m_lockError = olderCopiesTurn(fd, given, tell);
+                m_lockError = olderCopiesTurn(fd, given, tellHolder);
             if (m_lockError == ECANCELED) {
                 ::close(fd);
                 m_lockError = 0;
@@ -315,13 +321,18 @@ public:
             }
             m_fd = fd;
             m_found = identityOf(st);
+            if (m_lockError == 0)
+                hold(st, +1);
             return;
         }
     }
     ~SaveTurn()
     {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
+            if (m_lockError == 0)
+                hold(m_heldAt, -1);
             ::close(m_fd);
+        }
     }
     SaveTurn(const SaveTurn&) = delete;
     SaveTurn& operator=(const SaveTurn&) = delete;
@@ -471,7 +482,34 @@ private:
         return now.st_dev == held.st_dev && now.st_ino == held.st_ino ? 0 : ESTALE;
     }
 
+    // The files whose turn this process holds, by device and inode.
+    struct Held {
+        std::mutex m;
+        std::map<std::pair<dev_t, ino_t>, int> files;
+    };
+    static Held& heldTurns()
+    {
+        // Never destroyed: a save given up may end after the program's statics went.
+        static Held* held = new Held;
+        return *held;
+    }
+    void hold(const struct stat& st, int change)
+    {
+        m_heldAt = st;
+        Held& h = heldTurns();
+        const std::lock_guard lock(h.m);
+        if ((h.files[{st.st_dev, st.st_ino}] += change) <= 0)
+            h.files.erase({st.st_dev, st.st_ino});
+    }
+    static bool heldHere(const struct stat& st)
+    {
+        Held& h = heldTurns();
+        const std::lock_guard lock(h.m);
+        return h.files.count({st.st_dev, st.st_ino}) > 0;
+    }
+
     int m_fd = -1;
+    struct stat m_heldAt = {};
     bool m_abandoned = false;
     int m_lookError = 0;
     int m_lockError = 0;
@@ -737,6 +775,46 @@ inline int placeNew(const std::string& written, const std::string& target)
     return std::rename(written.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
+// Puts `from` (a file beside `to`) under the name `to` in place of the file there, only while that
+// file is `expected`: 0 once done, the file that had the name then left with its other names only;
+// kChangedSinceCheck, with both names as they were, when another file had the name by then (another
+// copy's save, put there while this step waited for a slow share); or the errno of the step. Where
+// the file system swaps two names in one step, the swap itself shows which file had the name at that
+// moment, and another's gets it back; elsewhere the name is looked at just before the renaming.
+inline int replaceIfStill(const std::string& from, const std::string& to, const Identity& expected)
+{
+    Identity mine;
+    if (!identityOf(from, mine))
+        return errno;
+    // A folder under the name is never swapped away: a file's renaming over it fails.
+    if (struct stat there; ::lstat(to.c_str(), &there) == 0 && S_ISDIR(there.st_mode))
+        return EISDIR;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+        struct stat displaced;
+        const bool seen = ::lstat(from.c_str(), &displaced) == 0;
+        if (seen && S_ISDIR(displaced.st_mode)) {
+            // A folder took the name meanwhile: it gets it back.
+            (void)::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+            return EISDIR;
+        }
+        if (seen && identityOf(displaced) == expected) {
+            ::unlink(from.c_str());
+            return 0;
+        }
+        // Another file had the name: it takes it back, unless yet another file took it meanwhile.
+        if (Identity now; identityOf(to, now) && now == mine)
+            (void)::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+        return kChangedSinceCheck;
+    }
+    if (errno == ENOENT)
+        return kChangedSinceCheck; // the file judged lost its name
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return errno;
+    if (Identity now; !identityOf(to, now) || !(now == expected))
+        return kChangedSinceCheck;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 } // namespace detail
 
 // Takes back what putInPlace did, unless the target is no longer the file it put there (a later
@@ -751,15 +829,16 @@ inline bool takeBack(const std::string& target, const Placed& placed)
             ::unlink(placed.kept.c_str());
         return e == 0;
     }
-    Identity now;
-    if (!identityOf(target, now) || !(now == placed.identity)) {
-        if (!placed.kept.empty())
-            ::unlink(placed.kept.c_str());
-        return false;
+    if (placed.kept.empty()) {
+        Identity now;
+        return identityOf(target, now) && now == placed.identity && ::unlink(target.c_str()) == 0;
     }
-    if (placed.kept.empty())
-        return ::unlink(target.c_str()) == 0;
-    return std::rename(placed.kept.c_str(), target.c_str()) == 0;
+    // The old file comes back only over the file put there, never over one another copy put there
+    // since (a writing given up, whose step ends late).
+    const int e = detail::replaceIfStill(placed.kept, target, placed.identity);
+    if (e != 0)
+        ::unlink(placed.kept.c_str());
+    return e == 0;
 }
 
 // Puts `written` (a whole file, on disk, beside `target`, made through the caller's Writing of
@@ -826,8 +905,8 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             }
             if (old.empty() && !keep())
                 return ECANCELED;
-            if (std::rename(written.c_str(), target.c_str()) != 0) {
-                const int e = errno;
+            // The renaming may itself wait long on a slow share: it replaces only the file judged.
+            if (const int e = detail::replaceIfStill(written, target, identityOf(st)); e != 0) {
                 if (!old.empty())
                     ::unlink(old.c_str());
                 return e;

@@ -21,10 +21,13 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -32,6 +35,51 @@
 namespace fw {
 
 namespace {
+
+// Reads the whole file `path` aside under a job window titled `title`, as waitAsideShown waits:
+// `bytes` and the file read (`read`, its identity). 0, ECANCELED when "Cancelar" gave it up, or the
+// errno of the step that failed.
+int readFileShown(const QString& title, const QString& path, QByteArray& bytes, std::optional<files::Identity>& read)
+{
+    struct Reading {
+        QByteArray bytes;
+        files::Identity identity;
+        int error = 0;
+    };
+    const auto reading = std::make_shared<Reading>();
+    const bool ended = waitAsideShown(
+        title, QStringLiteral("Lendo o arquivo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()),
+        [reading, name = QFile::encodeName(path).toStdString()](const std::function<bool()>&) {
+            const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st;
+            if (fd < 0 || ::fstat(fd, &st) != 0) {
+                reading->error = errno;
+                if (fd >= 0)
+                    ::close(fd);
+                return;
+            }
+            reading->identity = files::identityOf(st);
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    reading->error = errno;
+                if (n <= 0)
+                    break;
+                reading->bytes.append(buffer, qsizetype(n));
+            }
+            ::close(fd);
+        });
+    if (!ended)
+        return ECANCELED;
+    if (reading->error)
+        return reading->error;
+    bytes = std::move(reading->bytes);
+    read = reading->identity;
+    return 0;
+}
 // Thrown by the base Serialize: the document has no file format of its own.
 struct NoSerialization {};
 } // namespace
@@ -64,15 +112,24 @@ bool Document::OnNewDocument()
 
 bool Document::OnOpenDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
+    // Read aside, the window answering: a share that stops answering is waited for with "Cancelar".
+    QByteArray bytes;
+    std::optional<files::Identity> read; // the file read, whatever takes its name meanwhile
+    if (const int e = readFileShown(QStringLiteral("Abrir"), path, bytes, read)) {
+        if (e == ECANCELED)
+            AfxMessageBox(QStringLiteral("O arquivo \"%1\" não foi aberto: a pasta \"%2\" não respondeu e a leitura foi "
+                                         "cancelada.")
+                              .arg(QDir::toNativeSeparators(path),
+                                   QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                          MB_OK | MB_ICONEXCLAMATION);
+        else
+            AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
         return false;
     }
-    // The file as read: the one this descriptor reads, whatever takes its name meanwhile.
-    struct stat read;
-    RememberFile(path, ::fstat(file.handle(), &read) == 0 ? std::optional(files::identityOf(read)) : std::nullopt);
+    RememberFile(path, read);
     DeleteContents();
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     try {
         Archive ar(&file, Archive::load);
         Serialize(ar);
@@ -150,11 +207,17 @@ bool waitForLook(const QString& title, const QString& path, const std::atomic<in
                                              "o arquivo \"%1\" neste momento.\n"
                                              "Aguardando a vez desta gravação ...")
                                   .arg(name);
+    const QString thisCopy = QStringLiteral("A gravação anterior do arquivo \"%1\", cancelada aqui,\n"
+                                            "ainda aguarda a resposta da pasta.\n"
+                                            "Aguardando o seu término ...")
+                                 .arg(name);
     int shown = files::SaveTurn::FileSystem;
     return waitAsideShown(title, checking, std::move(look), [&](ProgressReporter& reporter) {
         if (waiting && waiting->load() != shown) {
             shown = waiting->load();
-            reporter.setText(shown == files::SaveTurn::OtherCopy ? otherCopy : checking);
+            reporter.setText(shown == files::SaveTurn::OtherCopy  ? otherCopy
+                             : shown == files::SaveTurn::ThisCopy ? thisCopy
+                                                                  : checking);
         }
     });
 }
@@ -220,6 +283,12 @@ bool Document::MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn
                 AfxMessageBox(QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
                                              "Nada foi gravado: salve de novo em instantes.")
                                   .arg(name),
+                              MB_OK | MB_ICONEXCLAMATION);
+            else if (look->waiting == files::SaveTurn::ThisCopy)
+                AfxMessageBox(QStringLiteral("A gravação anterior do arquivo \"%1\", cancelada aqui, ainda aguarda a resposta da "
+                                             "pasta \"%2\".\n\n"
+                                             "Nada foi gravado: salve de novo quando a pasta responder.")
+                                  .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
                               MB_OK | MB_ICONEXCLAMATION);
             else
                 tellFolderDidNotAnswer(path);

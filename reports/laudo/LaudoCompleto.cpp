@@ -471,9 +471,9 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
                        QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }
-    // A window that already shows that file shows the new report (its open says why it fails).
+    // A window that already shows that file shows the new report (its open, read aside, says why it
+    // fails; the window then keeps the file it read, and its save asks before replacing the report).
     if (fw::Document* aberto = JanelaDoArquivo(destino)) {
-        aberto->RememberFile(destino);
         if (!aberto->OnOpenDocument(destino))
             return;
         aberto->SetModifiedFlag(false);
@@ -481,6 +481,6 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
             frames.front()->ActivateFrame();
         return;
     }
-    if (!qobject_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(destino, false, true)))
-        fw::AfxMessageBox(IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO);
+    // An open that fails says why (the report is written).
+    g_pTerDocTemplate->OpenDocumentFile(destino, false, true);
 }

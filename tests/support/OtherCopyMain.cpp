@@ -15,6 +15,9 @@
 //   import <database> <photo folder> <workbook>
 //       Imports the workbook as the import command does: "ok <rows imported>", or "refused: " and
 //       the workbook's failures. It ends once its photos have their names.
+//   turn <path>
+//       Takes a save's turn at the file, as a save on a slow share holds it, writes "holding" and
+//       lets it go at the next line of its input.
 //   model <model file> <description> [hold]
 //       Opens the model, gives it that description and saves it, as the model document does: a
 //       file another user or program changed since it was read is asked about first, and the
@@ -108,6 +111,15 @@ int write(const std::vector<std::string>& a)
     });
     settle(a[1]);
     return done(e ? files::reasonOf(e) : std::string());
+}
+
+int turn(const std::vector<std::string>& a)
+{
+    const files::SaveTurn held(a[1]);
+    if (!held.held())
+        return done("the turn was not taken");
+    holdHere("holding");
+    return done(std::string());
 }
 
 int photo(const std::vector<std::string>& a)
@@ -276,6 +288,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() >= 3 && a[0] == "write")
         return write(a);
+    if (a.size() == 2 && a[0] == "turn")
+        return turn(a);
     if (a.size() >= 7 && a[0] == "photo")
         return photo(a);
     if (a.size() == 4 && a[0] == "import")

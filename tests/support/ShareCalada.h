@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -243,17 +244,23 @@ private:
         responder(unique, 0, &r, aberto ? sizeof r : sizeof r.e);
     }
 
-    void renomear(const std::string& de, const std::string& para)
+    // The nodes under `de` now go by `para`; with `trocar` (a swap of two names) those under
+    // `para` go by `de` too.
+    void renomear(const std::string& de, const std::string& para, bool trocar = false)
     {
         std::map<std::string, uint64_t> novos;
+        std::vector<std::pair<std::string, uint64_t>> movidos;
         for (auto& [c, id] : m_ids) {
-            if (c == de || c.rfind(de + "/", 0) == 0) {
-                const std::string n = para + c.substr(de.size());
-                m_caminhos[id] = n;
-                novos[n] = id;
-            } else {
+            if (c == de || c.rfind(de + "/", 0) == 0)
+                movidos.emplace_back(para + c.substr(de.size()), id);
+            else if (trocar && (c == para || c.rfind(para + "/", 0) == 0))
+                movidos.emplace_back(de + c.substr(para.size()), id);
+            else
                 novos.emplace(c, id);
-            }
+        }
+        for (auto& [n, id] : movidos) {
+            m_caminhos[id] = n;
+            novos[n] = id;
         }
         m_ids = std::move(novos);
     }
@@ -434,7 +441,7 @@ private:
             const std::string para = filho(novoDir, nomes + std::strlen(nomes) + 1);
             if (::renameat2(AT_FDCWD, (m_fundo + "/" + de).c_str(), AT_FDCWD, (m_fundo + "/" + para).c_str(), flags) != 0)
                 return responder(u, errno);
-            renomear(de, para);
+            renomear(de, para, flags & RENAME_EXCHANGE);
             return responder(u, 0);
         }
         case FUSE_LINK: {

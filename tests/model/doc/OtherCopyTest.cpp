@@ -115,7 +115,8 @@ TEST_F(ModelOtherCopy, ASaveWaitsForAnotherCopysSaveOrIsGivenUpSayingSo)
         ASSERT_NE(doc, nullptr);
         doc->m_Modelo.Identificacao.Descricao = L"desta cópia";
         doc->ModeloAlterado();
-        auto other = std::make_unique<files::SaveTurn>(QFile::encodeName(path).toStdString());
+        auto other = std::make_unique<OtherCopy>(std::vector<std::string>{"turn", QFile::encodeName(path).toStdString()});
+        ASSERT_EQ(other->readLine(), "holding");
         bool waited = false;
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, [&] {
@@ -127,7 +128,8 @@ TEST_F(ModelOtherCopy, ASaveWaitsForAnotherCopysSaveOrIsGivenUpSayingSo)
                         quoraltest::screenshot(p, QStringLiteral("salvar-aguardando-outra-copia"));
                         p->requestStop();
                     } else {
-                        other.reset();
+                        other->send("go");
+                        EXPECT_EQ(other->rest(), "ok\n");
                     }
                 }
         });

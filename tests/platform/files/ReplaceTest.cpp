@@ -253,7 +253,8 @@ TEST_F(FilesLeftovers, AKilledCopysLeftoverGoesAtARunningCopysNextWrite)
 }
 
 // A save's turn at a file: while one save holds it, another waits (here it gives the wait up at
-// once), also after other code of the process opened and closed the file; a save that waited
+// once), also after other code of the process opened and closed the file, and knows the turn is held
+// by this copy's own earlier save, not another user's; a save that waited
 // takes the turn at the file that has the name once the first is done, and a save replaces only
 // the file it checked.
 TEST_F(FilesLeftovers, ASavesTurnAndItsCheckHoldUntilTheFileIsReplaced)
@@ -267,7 +268,8 @@ TEST_F(FilesLeftovers, ASavesTurnAndItsCheckHoldUntilTheFileIsReplaced)
     EXPECT_EQ(read("modelo.vtq"), "antigo");
     {
         std::atomic<int> waiting{files::SaveTurn::FileSystem};
-        const files::SaveTurn other(target, [&] { return waiting == files::SaveTurn::OtherCopy; }, &waiting);
+        const files::SaveTurn other(target, [&] { return waiting != files::SaveTurn::FileSystem; }, &waiting);
+        EXPECT_EQ(waiting, files::SaveTurn::ThisCopy);
         EXPECT_TRUE(other.abandoned());
         EXPECT_FALSE(other.held());
     }
@@ -275,8 +277,9 @@ TEST_F(FilesLeftovers, ASavesTurnAndItsCheckHoldUntilTheFileIsReplaced)
     std::atomic<int> waiting{files::SaveTurn::FileSystem};
     std::unique_ptr<files::SaveTurn> second;
     std::thread later([&] { second = std::make_unique<files::SaveTurn>(target, [] { return false; }, &waiting); });
-    while (waiting != files::SaveTurn::OtherCopy)
+    while (waiting == files::SaveTurn::FileSystem)
         std::this_thread::yield();
+    EXPECT_EQ(waiting, files::SaveTurn::ThisCopy);
     first->accept(first->found());
     ASSERT_EQ(files::writeBytes(target, "primeira", 8, first.get()), 0);
     const std::optional<files::Identity> written = first->written();

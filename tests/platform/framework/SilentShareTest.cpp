@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -101,7 +103,9 @@ TEST_F(SilentShare, CancelarOfAWritingTheShareHoldsKeepsTheOldFile)
         SCOPED_TRACE(c.step);
         fw::MessageBoxResponder boxes;
         const uint32_t opcode = c.opcode;
-        share->calar([opcode](const ShareCalada::Pedido& p) { return p.opcode == opcode; });
+        share->calar([opcode](const ShareCalada::Pedido& p) {
+            return p.opcode == opcode || (opcode == FUSE_RENAME && p.opcode == FUSE_RENAME2);
+        });
         const quoraltest::Cancelado r =
             quoraltest::cancelarJanela(QStringLiteral("Salvar"), [&] { doc->SendCommand(fw::ID_FILE_SAVE); },
                                        [&] { share->voltar(); });
@@ -116,6 +120,73 @@ TEST_F(SilentShare, CancelarOfAWritingTheShareHoldsKeepsTheOldFile)
     // The share answering, the save goes through.
     EXPECT_TRUE(doc->DoFileSave());
     EXPECT_EQ(antigo(), "novo");
+}
+
+// "Cancelar" while the share holds the renaming of the new file over the old one; another program
+// saves the file meanwhile. Once the share answers, the writing given up ends without touching that
+// program's file: it neither stays under this save's file nor gives way to the old one put back.
+TEST_F(SilentShare, AWritingGivenUpLeavesTheFileAnotherProgramSavedMeanwhile)
+{
+    fw::MessageBoxResponder boxes;
+    share->calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_RENAME || p.opcode == FUSE_RENAME2; });
+    const quoraltest::Cancelado r = quoraltest::cancelarJanela(
+        QStringLiteral("Salvar"), [&] { doc->SendCommand(fw::ID_FILE_SAVE); },
+        [&] {
+            // The other program's save, as it puts its file in place.
+            const QString novo = QDir(fundo).filePath(QStringLiteral(".outra"));
+            QFile f(novo);
+            if (f.open(QIODevice::WriteOnly))
+                f.write("da outra copia");
+            f.close();
+            std::rename(QFile::encodeName(novo).constData(),
+                        QFile::encodeName(QDir(fundo).filePath(QStringLiteral("laudo.rtf"))).constData());
+            share->voltar();
+        });
+    EXPECT_TRUE(r.cancelado) << "no \"Salvar\" window answered while the share held the renaming";
+    EXPECT_GT(share->retidos(), 0);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
+    EXPECT_TRUE(soOArquivo()) << QDir(fundo).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_EQ(antigo(), "da outra copia");
+}
+
+// A second save while this copy's first, given up, still waits for the share: its window and the
+// message after its "Cancelar" say that this copy's earlier save waits, not another user.
+TEST_F(SilentShare, ASecondSaveWhileTheFirstGivenUpStillWaitsSaysWhatItWaitsFor)
+{
+    fw::MessageBoxResponder boxes;
+    share->calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_RENAME || p.opcode == FUSE_RENAME2; });
+    quoraltest::Soltura solta([&] { share->voltar(); });
+    const quoraltest::Cancelado primeira =
+        quoraltest::cancelarJanela(QStringLiteral("Salvar"), [&] { doc->SendCommand(fw::ID_FILE_SAVE); }, [] {});
+    ASSERT_TRUE(primeira.cancelado);
+    ASSERT_TRUE(boxes.calls().empty());
+    // The second save's window is let go once it tells what it waits for.
+    QString dito;
+    QTimer relogio;
+    relogio.setInterval(50);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dito.isEmpty() && w->isVisible() && w->windowTitle() == QStringLiteral("Salvar"))
+                for (QLabel* l : w->findChildren<QLabel*>())
+                    if (l->text().contains(QStringLiteral("gravação"))) {
+                        dito = l->text();
+                        if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar")))
+                            b->click();
+                    }
+    });
+    relogio.start();
+    const bool salvo = doc->DoFileSave();
+    relogio.stop();
+    solta.agora();
+    EXPECT_FALSE(solta.peloPrazo());
+    EXPECT_FALSE(salvo);
+    EXPECT_TRUE(dito.contains(QStringLiteral("A gravação anterior do arquivo \"laudo.rtf\", cancelada aqui"))) << dito.toStdString();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("A gravação anterior do arquivo")))
+        << boxes.calls()[0].text.toStdString();
+    EXPECT_TRUE(soOArquivo()) << QDir(fundo).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_EQ(antigo(), "antigo");
 }
 
 // The folder seen through two lock domains (one share that two computers lock apart): another copy

@@ -641,3 +641,31 @@ TEST_F(LaudoCompleto, CancelarOfAReportTheShareHoldsLeavesTheOldFile)
         EXPECT_EQ(Ler(QDir(fundo).filePath(QStringLiteral("laudo.rtf"))), "antigo");
     }
 }
+
+// The share stops answering as the report just written is read back for its window: the reading
+// waits aside in a window whose "Cancelar" ends the command at once; the report stays written, no
+// window shows it, and the user hears why.
+TEST_F(LaudoCompleto, CancelarOfTheReadingBackLeavesTheReportWritten)
+{
+    const QString fundo = dir.filePath(QStringLiteral("fundo"));
+    ShareCalada share(dir.filePath(QStringLiteral("share")), fundo);
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    inserir(1);
+    CQuoralDoc* doc = abrirSelecionando(0);
+    const QString destino = dir.filePath(QStringLiteral("share/laudo.rtf"));
+    files.answer(destino);
+    share.calar([](const ShareCalada::Pedido& p) {
+        return p.opcode == FUSE_OPEN && p.caminho.size() >= 9 && p.caminho.substr(p.caminho.size() - 9) == "laudo.rtf";
+    });
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    const quoraltest::Cancelado r = quoraltest::cancelarJanela(
+        QStringLiteral("Abrir"), [&] { main->SendCommand(414); }, [&] { share.voltar(); });
+    settle();
+    EXPECT_TRUE(r.cancelado) << "no window answered while the share held the reading";
+    EXPECT_FALSE(r.peloPrazo) << "the command waited for the share after Cancelar";
+    EXPECT_EQ(relatorioAberto(), nullptr);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("não foi aberto"))) << boxes.calls()[0].text;
+    EXPECT_TRUE(Ler(QDir(fundo).filePath(QStringLiteral("laudo.rtf"))).startsWith("{\\rtf"));
+}
