@@ -30,6 +30,7 @@
 #include "widgets/PropertySheet.h"
 #include "widgets/PropertySheetDialog.h"
 #include "widgets/ReportControl.h"
+#include "support/UserControls.h"
 
 #include <Eigen/QR>
 
@@ -677,21 +678,6 @@ bool insideRibbon(const QWidget* w)
     return false;
 }
 
-// A control the user works with: a window whose control of this kind lies past the screen's edge
-// or past its parent's, where no scrolling brings it, cannot be used.
-bool isControl(const QWidget* w)
-{
-    if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w))
-        return false;
-    // The parts of a control are judged with it.
-    const QWidget* p = w->parentWidget();
-    if (p && (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) || qobject_cast<const QTabBar*>(p)))
-        return false;
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
-        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QTabBar*>(w);
-}
-
 // Where a control of a window is cut off, in the window's coordinates: what its parents do not
 // show of it, unless one of them scrolls (a scroll area's viewport, a frame inside the program's
 // desktop) or gives its room away by design (a tool bar's overflow, a splitter the user drags).
@@ -1184,7 +1170,7 @@ void Explorer::checkScreen(const QList<QWidget*>& windows)
         for (QWidget* w : top->findChildren<QWidget*>()) {
             if (!why.isEmpty())
                 break;
-            if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 || !isControl(w))
+            if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 || !quoraltest::isUserControl(w))
                 continue;
             if (const QString cut = cutOff(w); !cut.isEmpty())
                 why = QStringLiteral("%1 is cut off: %2 (the window is %3×%4)")

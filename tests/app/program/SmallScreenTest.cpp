@@ -16,6 +16,7 @@
 #include "ShellWindows.h"
 
 #include "framework/Dialog.h"
+#include "support/UserControls.h"
 #include "support/Screenshot.h"
 #include "widgets/PropertyPage.h"
 #include "widgets/PropertySheet.h"
@@ -62,19 +63,6 @@ QString nameOf(const QWidget* w)
 {
     const QString title = w->isWindow() ? w->windowTitle() : QString();
     return QString::fromLatin1(w->metaObject()->className()) + (title.isEmpty() ? QString() : u' ' + title);
-}
-
-// What the user works with; the parts of a control are judged with it.
-bool isControl(const QWidget* w)
-{
-    if (qobject_cast<const QScrollBar*>(w))
-        return false;
-    const QWidget* p = w->parentWidget();
-    if (p && (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) || qobject_cast<const QTabBar*>(p)))
-        return false;
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
-        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QTabBar*>(w);
 }
 
 // Why the mouse cannot reach the control in its window, or nothing: a part of it lies outside
@@ -163,7 +151,7 @@ protected:
                           .arg(s.width())
                           .arg(s.height());
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->window() != window || !isControl(w))
+            if (!w->isVisible() || w->window() != window || !quoraltest::isUserControl(w))
                 continue;
             if (const QString why = outOfReach(w); !why.isEmpty())
                 faults << QStringLiteral("%1: %2 %3 \"%4\" %5")
@@ -211,7 +199,7 @@ protected:
                 QWidget* far = nullptr;
                 QRect farRect;
                 for (QWidget* w : page->findChildren<QWidget*>()) {
-                    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !isControl(w))
+                    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !quoraltest::isUserControl(w))
                         continue;
                     const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
                     if (!far || r.right() > farRect.right() || (r.right() == farRect.right() && r.top() < farRect.top())) {
