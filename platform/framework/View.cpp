@@ -28,8 +28,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -325,28 +329,60 @@ void View::runPrint(PrintInfo& info)
         painter.end();
         return;
     }
-    // Printed to a file: into a private file beside it, put in its place only whole, so that a
-    // disk that fails midway, or a print the user stopped, leaves the old file; the user hears
-    // why the disk failed.
-    const int e = files::writeFile(QFile::encodeName(file).toStdString(), [&](int, const std::string& tmp) {
-        printer->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(tmp)));
-        errno = 0;
-        QPainter painter;
-        if (!painter.begin(printer))
-            return errno ? errno : EACCES;
-        if (!printPages(painter, info)) {
-            painter.end();
-            return ECANCELED;
-        }
+    // Printed to a file: drawn into a file of this computer's temporary folder, then put in the
+    // file's place only whole, aside under a job window, so that a disk that fails midway, a print
+    // the user stopped, or a share that stops answering (its "Cancelar") leaves the old file; the
+    // user hears why the disk failed.
+    QTemporaryFile local(QDir(QDir::tempPath()).filePath(QStringLiteral("quoral-XXXXXX.pdf")));
+    int e = 0;
+    if (!local.open()) {
+        AfxMessageBox(QStringLiteral("Não foi possível imprimir no arquivo \"%1\": não foi possível criar um arquivo na "
+                                     "pasta temporária \"%2\". Nada foi impresso.")
+                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(QDir::tempPath())),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    local.close();
+    const std::string drawn = QFile::encodeName(local.fileName()).toStdString();
+    printer->setOutputFileName(local.fileName());
+    errno = 0;
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        e = errno ? errno : EACCES;
+    } else if (!printPages(painter, info)) {
+        painter.end();
+        e = ECANCELED;
+    } else {
         const bool ended = painter.end();
         const int cause = errno;
         // The writer does not tell a write the disk refused: a file cut short lacks the end
         // mark every PDF file closes with.
-        if (ended && pdfEndsWhole(tmp))
-            return 0;
-        return cause == ENOSPC || cause == EDQUOT || cause == EFBIG ? cause : EIO;
-    });
+        if (!ended || !pdfEndsWhole(drawn))
+            e = cause == ENOSPC || cause == EDQUOT || cause == EFBIG ? cause : EIO;
+    }
     printer->setOutputFileName(file);
+    if (e == 0)
+        e = writeFileShown(QStringLiteral("Imprimir no arquivo"), file, [drawn](int fd, const std::string&) {
+            // A print given up before this step finds the drawn file gone and writes nothing.
+            const int from = ::open(drawn.c_str(), O_RDONLY | O_CLOEXEC);
+            if (from < 0)
+                return errno;
+            std::vector<char> buffer(1 << 20);
+            int result = 0;
+            for (;;) {
+                const ssize_t n = ::read(from, buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    result = n < 0 ? errno : 0;
+                    break;
+                }
+                if ((result = files::writeAll(fd, buffer.data(), std::size_t(n))) != 0)
+                    break;
+            }
+            ::close(from);
+            return result;
+        });
     if (e != 0 && e != ECANCELED)
         AfxMessageBox(QStringLiteral("Não foi possível imprimir no arquivo \"%1\": %2.")
                           .arg(QDir::toNativeSeparators(file), QString::fromStdString(files::reasonOf(e))),

@@ -1,5 +1,7 @@
 #include "Fixture.h"
+#include "support/CancelarJanela.h"
 #include "support/ProgressProperty.h"
+#include "support/ShareCalada.h"
 #include "support/Screenshot.h"
 #include "support/TextFit.h"
 
@@ -269,8 +271,8 @@ TEST_F(PrintTest, PrintingFromThePreviewIsAPrintRun)
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(hook.count(), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"end", "begin", "page 1", "page 2", "page 3", "end"}));
-    // The preview's pages, then the print.
-    EXPECT_EQ(jobs, 2);
+    // The preview's pages, the print, then the writing of its file.
+    EXPECT_EQ(jobs, 3);
     EXPECT_EQ(pdfPages(), 3);
 
     // The pages chosen in the preview's print dialog, a last page past the document's ending
@@ -361,6 +363,45 @@ TEST_F(PrintTest, ThePrintDialogsOutputFileIsChosenInTheProgramsFileDialog)
     EXPECT_EQ(files.calls()[0].kind, fw::FileDialogCall::Save);
     EXPECT_EQ(shown, chosen);
     EXPECT_TRUE(printer.contains(QStringLiteral("PDF"))) << printer.toStdString();
+}
+
+// A print to a file on a share that stops answering as the file is written: the window "Imprimir no
+// arquivo" shows while the share is silent and its "Cancelar" ends the print at once, without a
+// word; once the share answers, the old file is whole and nothing is left beside it, and a print
+// then goes through.
+TEST_F(PrintTest, APrintToAFileOnAShareThatStopsAnsweringIsGivenUpKeepingTheOldFile)
+{
+    const QString fundo = dir.filePath(QStringLiteral("fundo"));
+    ShareCalada share(dir.filePath(QStringLiteral("share")), fundo);
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    const QString antigo = QDir(fundo).filePath(QStringLiteral("laudo.pdf"));
+    {
+        QFile f(antigo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("antigo") == 6);
+    }
+    app->printer()->setOutputFileName(dir.filePath(QStringLiteral("share/laudo.pdf")));
+    fw::MessageBoxResponder boxes;
+    share.calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_FSYNC; });
+    const quoraltest::Cancelado r = quoraltest::cancelarJanela(
+        QStringLiteral("Imprimir no arquivo"), [&] { view->OnFilePrintDirect(); }, [&] { share.voltar(); });
+    EXPECT_TRUE(r.cancelado) << "no window answered while the share held the writing";
+    EXPECT_FALSE(r.peloPrazo) << "the print waited for the share after Cancelar";
+    EXPECT_GT(share.retidos(), 0);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QDir(fundo).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("laudo.pdf")}; },
+        quoraltest::limiteMs(5000)))
+        << QDir(fundo).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    QFile velho(antigo);
+    ASSERT_TRUE(velho.open(QIODevice::ReadOnly));
+    EXPECT_EQ(velho.readAll(), "antigo");
+    velho.close();
+
+    view->OnFilePrintDirect();
+    QFile novo(antigo);
+    ASSERT_TRUE(novo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(novo.readAll().startsWith("%PDF"));
 }
 
 // The print dialog shows every label and button whole, in Portuguese ("Propriedades"), under a
