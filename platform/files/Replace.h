@@ -872,6 +872,8 @@ inline int putInPlace(const std::string& written, const std::string& target, con
         if (hadOld && markedReadOnly(target, st))
             return kReadOnlyFile;
         if (!hadOld) {
+            if (thr::asideCallGivenUp())
+                return ECANCELED;
             const int e = detail::placeNew(written, target);
             if (e == EEXIST)
                 continue;
@@ -905,6 +907,13 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             }
             if (old.empty() && !keep())
                 return ECANCELED;
+            // A writing given up while an earlier step waited (a flush on a slow share) is not put
+            // in place only to be taken back: the name would show it meanwhile.
+            if (thr::asideCallGivenUp()) {
+                if (!old.empty())
+                    ::unlink(old.c_str());
+                return ECANCELED;
+            }
             // The renaming may itself wait long on a slow share: it replaces only the file judged.
             if (const int e = detail::replaceIfStill(written, target, identityOf(st)); e != 0) {
                 if (!old.empty())

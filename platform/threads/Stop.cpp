@@ -137,6 +137,16 @@ int reserveAsideThreads(int count)
     return r.threads;
 }
 
+namespace {
+// The given-up state of the aside call the thread runs.
+thread_local const std::function<bool()>* t_givenUp = nullptr;
+} // namespace
+
+bool asideCallGivenUp()
+{
+    return t_givenUp && (*t_givenUp)();
+}
+
 bool waitAside(AsideCall call, std::chrono::milliseconds limit, const std::function<bool()>& stopped,
                bool hereWhenRefused, std::chrono::milliseconds grace)
 {
@@ -154,10 +164,16 @@ bool waitAside(AsideCall call, std::chrono::milliseconds limit, const std::funct
             state->kept = true;
             return true;
         };
+        const std::function<bool()> givenUp = [&state] {
+            const std::lock_guard lock(state->m);
+            return state->givenUp;
+        };
+        const std::function<bool()>* outer = std::exchange(t_givenUp, &givenUp);
         try {
             call(keep);
         } catch (...) {
         }
+        t_givenUp = outer;
         const std::lock_guard lock(state->m);
         state->ended = true;
         state->cv.notify_all();

@@ -77,6 +77,11 @@ bool waitAside(AsideCall call, std::chrono::milliseconds limit = std::chrono::mi
                const std::function<bool()>& stopped = {}, bool hereWhenRefused = true,
                std::chrono::milliseconds grace = std::chrono::milliseconds(0));
 
+// Whether the aside call this thread runs (waitAside) was given up: asked without binding the wait,
+// as keep() does, by a step that is better not made at all once no one wants it (a file put in place
+// that would only be taken back). False outside an aside call.
+bool asideCallGivenUp();
+
 // Starts threads (up to `count` in all) that take the calls made aside when the system refuses a
 // new thread, so that a process at its thread limit can still give up a wait: the program does it
 // at start-up, the workbook engine's library as it starts. Returns how many there are.

@@ -85,11 +85,12 @@ public:
     {
         calar([](const Pedido&) { return true; });
     }
-    // The share answers again: what it held first.
-    void voltar()
+    // The share answers again: what it held first; `depois`, when given, then picks what it holds
+    // from now on (it may answer everything and only look at what is asked).
+    void voltar(Regra depois = {})
     {
         const std::lock_guard lock(m_m);
-        m_regra = {};
+        m_regra = std::move(depois);
         std::vector<std::vector<char>> retidos;
         retidos.swap(m_retidos);
         for (const auto& r : retidos)

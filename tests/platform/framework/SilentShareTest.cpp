@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 
 using namespace fwtest;
@@ -120,6 +121,31 @@ TEST_F(SilentShare, CancelarOfAWritingTheShareHoldsKeepsTheOldFile)
     // The share answering, the save goes through.
     EXPECT_TRUE(doc->DoFileSave());
     EXPECT_EQ(antigo(), "novo");
+}
+
+// "Cancelar" while the share holds the flush of the new file: once the share answers, the writing
+// given up ends without putting its file under the name even for a moment (no renaming reaches the
+// share), and nothing of it is left.
+TEST_F(SilentShare, AWritingGivenUpBeforeItsRenamingNeverShowsUnderTheName)
+{
+    fw::MessageBoxResponder boxes;
+    share->calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_FSYNC; });
+    std::atomic<int> renamings{0};
+    const quoraltest::Cancelado r = quoraltest::cancelarJanela(
+        QStringLiteral("Salvar"), [&] { doc->SendCommand(fw::ID_FILE_SAVE); },
+        [&] {
+            share->voltar([&renamings](const ShareCalada::Pedido& p) {
+                if (p.opcode == FUSE_RENAME || p.opcode == FUSE_RENAME2)
+                    ++renamings;
+                return false;
+            });
+        });
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_FALSE(r.peloPrazo);
+    EXPECT_TRUE(soOArquivo()) << QDir(fundo).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_EQ(renamings, 0);
+    EXPECT_EQ(antigo(), "antigo");
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // "Cancelar" while the share holds the renaming of the new file over the old one; another program
