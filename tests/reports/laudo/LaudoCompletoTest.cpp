@@ -596,19 +596,38 @@ TEST_F(LaudoCompleto, ADatabaseTheUserMayOnlyReadGivesItsReport)
     }
 }
 
+// A record selected, and the report to be written to a share (ShareCalada) that the test silences.
+class LaudoNaPastaCalada : public LaudoCompleto {
+protected:
+    void SetUp() override
+    {
+        LaudoCompleto::SetUp();
+        if (HasFatalFailure())
+            return;
+        fundo = dir.filePath(QStringLiteral("fundo"));
+        pasta = std::make_unique<ShareCalada>(dir.filePath(QStringLiteral("share")), fundo);
+        if (!pasta->montado())
+            GTEST_SKIP() << "no FUSE mount here";
+        inserir(1);
+        doc = abrirSelecionando(0);
+        destino = dir.filePath(QStringLiteral("share/laudo.rtf"));
+    }
+    void TearDown() override
+    {
+        pasta.reset();
+        LaudoCompleto::TearDown();
+    }
+    QString fundo, destino;
+    std::unique_ptr<ShareCalada> pasta;
+    CQuoralDoc* doc = nullptr;
+};
+
 // The report named on a share that stops answering, at the look at the file named or at the flush
 // of the new file: the window "Laudo Completo" shows while the share is silent, and its
 // "Cancelar" ends the command without a word and without a window; once the share answers again
 // and the writing given up has ended, the old file is whole and nothing is left beside it.
-TEST_F(LaudoCompleto, CancelarOfAReportTheShareHoldsLeavesTheOldFile)
+TEST_F(LaudoNaPastaCalada, CancelarOfAReportTheShareHoldsLeavesTheOldFile)
 {
-    const QString fundo = dir.filePath(QStringLiteral("fundo"));
-    ShareCalada share(dir.filePath(QStringLiteral("share")), fundo);
-    if (!share.montado())
-        GTEST_SKIP() << "no FUSE mount here";
-    inserir(1);
-    CQuoralDoc* doc = abrirSelecionando(0);
-    const QString destino = dir.filePath(QStringLiteral("share/laudo.rtf"));
     const struct {
         const char* step;
         ShareCalada::Regra regra;
@@ -625,9 +644,9 @@ TEST_F(LaudoCompleto, CancelarOfAReportTheShareHoldsLeavesTheOldFile)
         boxes.clear();
         doc->GetChildFrame()->SetActiveView(doc->GetReportView());
         files.answer(destino);
-        share.calar(c.regra);
+        pasta->calar(c.regra);
         const quoraltest::Cancelado r = quoraltest::cancelarJanela(
-            QStringLiteral("Laudo Completo"), [&] { main->SendCommand(414); }, [&] { share.voltar(); });
+            QStringLiteral("Laudo Completo"), [&] { main->SendCommand(414); }, [&] { pasta->voltar(); });
         settle();
         EXPECT_TRUE(r.cancelado) << "no \"Laudo Completo\" window answered while the share was silent";
         EXPECT_FALSE(r.peloPrazo) << "the command waited for the share after Cancelar";
@@ -645,22 +664,15 @@ TEST_F(LaudoCompleto, CancelarOfAReportTheShareHoldsLeavesTheOldFile)
 // The share stops answering as the report just written is read back for its window: the reading
 // waits aside in a window whose "Cancelar" ends the command at once; the report stays written, no
 // window shows it, and the user hears why.
-TEST_F(LaudoCompleto, CancelarOfTheReadingBackLeavesTheReportWritten)
+TEST_F(LaudoNaPastaCalada, CancelarOfTheReadingBackLeavesTheReportWritten)
 {
-    const QString fundo = dir.filePath(QStringLiteral("fundo"));
-    ShareCalada share(dir.filePath(QStringLiteral("share")), fundo);
-    if (!share.montado())
-        GTEST_SKIP() << "no FUSE mount here";
-    inserir(1);
-    CQuoralDoc* doc = abrirSelecionando(0);
-    const QString destino = dir.filePath(QStringLiteral("share/laudo.rtf"));
     files.answer(destino);
-    share.calar([](const ShareCalada::Pedido& p) {
+    pasta->calar([](const ShareCalada::Pedido& p) {
         return p.opcode == FUSE_OPEN && p.caminho.size() >= 9 && p.caminho.substr(p.caminho.size() - 9) == "laudo.rtf";
     });
     doc->GetChildFrame()->SetActiveView(doc->GetReportView());
     const quoraltest::Cancelado r = quoraltest::cancelarJanela(
-        QStringLiteral("Abrir"), [&] { main->SendCommand(414); }, [&] { share.voltar(); });
+        QStringLiteral("Abrir"), [&] { main->SendCommand(414); }, [&] { pasta->voltar(); });
     settle();
     EXPECT_TRUE(r.cancelado) << "no window answered while the share held the reading";
     EXPECT_FALSE(r.peloPrazo) << "the command waited for the share after Cancelar";
